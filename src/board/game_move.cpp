@@ -1,0 +1,217 @@
+#include "board/game_move.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zf {
+
+namespace {
+
+constexpr int PromotedCode(int kind) {
+  switch (kind) {
+    case KindPromoteQueen: return WhiteQueen;
+    case KindPromoteRook: return WhiteRook;
+    case KindPromoteBishop: return WhiteBishop;
+    default: return WhiteKnight;
+  }
+}
+
+// The board-side state a move attempt changes, to put back when the move is refused.
+struct Snapshot {
+  int Board[144];
+  int CastleLost[4][2];
+  int MoveFrom, MoveTo, PlyFrom, PlyTo, PlyKind, PlyMoved, PlyCaptured;
+  void Take(const Position& pos) {
+    MoveFrom = pos.MoveFrom, MoveTo = pos.MoveTo;
+    PlyFrom = pos.PlyFrom[1], PlyTo = pos.PlyTo[1], PlyKind = pos.PlyKind[1];
+    PlyMoved = pos.PlyMoved[1], PlyCaptured = pos.PlyCaptured[1];
+    std::memcpy(Board, pos.Board, sizeof Board);
+    for (int k = 0; k < 4; ++k) CastleLost[k][0] = pos.CastleLost[k][0], CastleLost[k][1] = pos.CastleLost[k][1];
+  }
+  void Restore(Position& pos) const {
+    pos.MoveFrom = MoveFrom, pos.MoveTo = MoveTo;
+    pos.PlyFrom[1] = PlyFrom, pos.PlyTo[1] = PlyTo, pos.PlyKind[1] = PlyKind;
+    pos.PlyMoved[1] = PlyMoved, pos.PlyCaptured[1] = PlyCaptured;
+    std::memcpy(pos.Board, Board, sizeof Board);
+    for (int k = 0; k < 4; ++k) pos.CastleLost[k][0] = CastleLost[k][0], pos.CastleLost[k][1] = CastleLost[k][1];
+    pos.RebuildPieceLists();
+  }
+};
+
+// Finds m among the generated moves of the side to move at ply 1; fills the ply's move fields.
+bool FindGenerated(Position& pos, const Move& m, int* kind, int* captured) {
+  pos.Ply = 1;
+  pos.ListBase = ListBlock;
+  pos.SideToMove == White ? pos.GenerateWhiteMoves() : pos.GenerateBlackMoves();
+  pos.WhiteKingCapture = pos.BlackKingCapture = 0;
+  for (int i = 0; i < pos.PlyMoveCount[1]; ++i) {
+    pos.PickNextMove();
+    const int k = pos.PlyKind[1];
+    if (pos.PlyFrom[1] != m.From || pos.PlyTo[1] != m.To) continue;
+    if (k >= KindPromoteQueen && m.Kind != k) continue;
+    if (k < KindPromoteQueen && m.Kind >= KindPromoteQueen) continue;
+    *kind = k;
+    *captured = pos.PlyCaptured[1];
+    return true;
+  }
+  return false;
+}
+
+// Makes the move on the board as the move attempt does; false when a castling path is attacked.
+bool MakeOnBoard(Position& pos, int from, int to, int kind) {
+  const int side = pos.SideToMove;
+  const int sign = side == White ? 1 : -1;
+  int* b = pos.Board;
+  b[to] = b[from];
+  b[from] = Empty;
+  if (kind == KindEnPassant) {
+    b[to - 12 * sign] = Empty;
+  } else if (kind == KindCastleShort || kind == KindCastleLong) {
+    const bool isShort = kind == KindCastleShort;
+    if (side == White)
+      isShort ? pos.WhiteShortCastlingAttacked() : pos.WhiteLongCastlingAttacked();
+    else
+      isShort ? pos.BlackShortCastlingAttacked() : pos.BlackLongCastlingAttacked();
+    if (pos.CastlingPathAttacked) {
+      pos.CastlingPathAttacked = 0;
+      return false;
+    }
+    const int corner = isShort ? from + 3 : from - 4;
+    b[corner] = Empty;
+    b[isShort ? from + 1 : from - 1] = sign * WhiteRook;
+    const int flag = side == White ? (isShort ? WhiteShort : WhiteLong) : (isShort ? BlackShort : BlackLong);
+    pos.CastleLost[flag][0] = pos.CastleLost[flag][1] = 1;
+  } else if (kind >= KindPromoteQueen) {
+    b[to] = sign * PromotedCode(kind);
+  }
+  return true;
+}
+
+// Lets the opponent generate one level down; true when it could take the king.
+bool OpponentTakesKing(Position& pos) {
+  pos.RebuildPieceLists();
+  const int savedPly = pos.Ply, savedBase = pos.ListBase;
+  pos.Ply = 0;
+  pos.ListBase = 0;
+  bool taken;
+  if (pos.SideToMove == White) {
+    pos.GenerateBlackMoves();
+    taken = pos.BlackKingCapture;
+    pos.BlackKingCapture = 0;
+  } else {
+    pos.GenerateWhiteMoves();
+    taken = pos.WhiteKingCapture;
+    pos.WhiteKingCapture = 0;
+  }
+  pos.Ply = savedPly;
+  pos.ListBase = savedBase;
+  return taken;
+}
+
+void LoseCastlingRights(Position& pos, int from, int to) {
+  const int sign = pos.SideToMove == White ? 1 : -1;
+  const int shortFlag = pos.SideToMove == White ? WhiteShort : BlackShort;
+  const int longFlag = pos.SideToMove == White ? WhiteLong : BlackLong;
+  const int home = pos.SideToMove == White ? A1 : A8;
+  const int piece = pos.Board[to];
+  auto lose = [&](int flag) { pos.CastleLost[flag][0] = pos.CastleLost[flag][1] = 1; };
+  if (piece == sign * WhiteKing) {
+    lose(shortFlag);
+    lose(longFlag);
+  } else if (piece == sign * WhiteRook) {
+    if (from == home + 7) lose(shortFlag);
+    if (from == home) lose(longFlag);
+  }
+}
+
+// The attempt up to the legality verdict; on success the move stands on the board.
+bool Attempt(Position& pos, const Move& m, int* kind, int* captured) {
+  if (!IsPlayingSquare(m.From) || !IsPlayingSquare(m.To)) return false;
+  if (!FindGenerated(pos, m, kind, captured)) return false;
+  if (!MakeOnBoard(pos, m.From, m.To, *kind)) return false;
+  return !OpponentTakesKing(pos);
+}
+
+}  // namespace
+
+bool IsLegalGameMove(Position& pos, const Move& m) {
+  Snapshot before;
+  before.Take(pos);
+  int kind = 0, captured = 0;
+  const bool legal = Attempt(pos, m, &kind, &captured);
+  before.Restore(pos);
+  return legal;
+}
+
+bool PlayGameMove(Position& pos, const Move& m) {
+  Snapshot before;
+  before.Take(pos);
+  int kind = 0, captured = 0;
+  if (!Attempt(pos, m, &kind, &captured)) {
+    before.Restore(pos);
+    return false;
+  }
+  LoseCastlingRights(pos, m.From, m.To);
+  pos.MoveFrom = m.From;
+  pos.MoveTo = m.To;
+  pos.LastMoveType = kind;
+  pos.PvFrom[1] = m.From;
+  pos.PvTo[1] = m.To;
+  pos.PvCaptured[1] = captured;
+  pos.PvKind[1] = kind;
+  pos.PlyFrom[1] = m.From;
+  pos.PlyTo[1] = m.To;
+  pos.PlyKind[1] = 0;
+  pos.Ply = 1;
+  pos.ListBase = ListBlock;
+  pos.ComputeHashKey();
+  if (pos.Game.GameIndex < 1 && pos.SideToMove == Black) pos.Game.GameIndex = 1;
+  pos.Game.Append({m.From, m.To, captured, kind, pos.HashWord1[1]});
+  pos.RebuildPieceLists();
+  pos.SideToMove = 1 - pos.SideToMove;
+  pos.PlyMaterial[1] = 0;
+  pos.ComputeMaterial();
+  return true;
+}
+
+std::vector<Move> LegalGameMoves(Position& pos) {
+  Snapshot before;
+  before.Take(pos);
+  pos.Ply = 1;
+  pos.ListBase = ListBlock;
+  pos.SideToMove == White ? pos.GenerateWhiteMoves() : pos.GenerateBlackMoves();
+  pos.WhiteKingCapture = pos.BlackKingCapture = 0;
+  std::vector<Move> candidates;
+  for (int i = 0; i < pos.PlyMoveCount[1]; ++i) {
+    pos.PickNextMove();
+    candidates.push_back({pos.PlyFrom[1], pos.PlyTo[1], pos.PlyKind[1]});
+  }
+  before.Restore(pos);
+  std::vector<Move> legal;
+  for (const Move& m : candidates)
+    if (IsLegalGameMove(pos, m)) legal.push_back(m);
+  return legal;
+}
+
+std::string UciMoveText(const Move& m) {
+  std::string text = std::string(SquareName(m.From)) + std::string(SquareName(m.To));
+  if (m.Kind >= KindPromoteQueen && m.Kind <= KindPromoteKnight) text += "qrbn"[m.Kind - KindPromoteQueen];
+  return text;
+}
+
+bool ParseUciMove(std::string_view text, Move* m) {
+  if (text.size() != 4 && text.size() != 5) return false;
+  m->From = SquareFromName(text.substr(0, 2));
+  m->To = SquareFromName(text.substr(2, 2));
+  m->Kind = 0;
+  if (!m->From || !m->To) return false;
+  if (text.size() == 5) {
+    const auto p = std::string_view("qrbn").find(text[4]);
+    if (p == std::string_view::npos) return false;
+    m->Kind = KindPromoteQueen + static_cast<int>(p);
+  }
+  return true;
+}
+
+}  // namespace zf
+

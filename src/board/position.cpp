@@ -1,0 +1,147 @@
+#include "board/position.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace zf {
+
+namespace {
+
+std::array<std::string, 144> BuildSquareNames() {
+  std::array<std::string, 144> names{};
+  for (int r = 0; r < 8; ++r)
+    for (int f = 0; f < 8; ++f) names[SquareOf(f, r)] = {char('a' + f), char('1' + r)};
+  return names;
+}
+
+const std::array<std::string, 144>& SquareNames() {
+  static const std::array<std::string, 144> names = BuildSquareNames();
+  return names;
+}
+
+}  // namespace
+
+std::string_view SquareName(int square) {
+  if (square < 0 || square >= 144) return {};
+  return SquareNames()[square];
+}
+
+int SquareFromName(std::string_view name) {
+  if (name.size() < 2) return 0;
+  const int f = name[0] - 'a';
+  const int r = name[1] - '1';
+  if (f < 0 || f > 7 || r < 0 || r > 7) return 0;
+  return SquareOf(f, r);
+}
+
+void GameRecord::Clear() {
+  std::fill(Entries.begin(), Entries.end(), GameEntry{});
+  GameIndex = 0;
+  GameLength = 0;
+}
+
+void GameRecord::Append(const GameEntry& e) {
+  if (static_cast<size_t>(GameIndex) + 2 > Entries.size()) Entries.resize(Entries.size() * 2);
+  Entries[GameIndex] = e;
+  Entries[GameIndex + 1] = GameEntry{};
+  ++GameIndex;
+  GameLength = GameIndex;
+}
+
+std::unique_ptr<Position> Position::Create() {
+  auto pos = std::make_unique<Position>();
+  pos->ClearPlyState();
+  pos->SetUpStartPosition();
+  pos->InitHashTables();
+  pos->RebuildPieceLists();
+  pos->StartKey = pos->HashWord1[pos->Ply];
+  return pos;
+}
+
+void Position::ClearPlyState() {
+  std::memset(BucketTop, 0, sizeof BucketTop);
+  std::memset(BucketMask, 0, sizeof BucketMask);
+  for (int* a : {PlyMoveCount, PlyFrom, PlyTo, PlyKind, PlyMoved, PlyCaptured, PlyMaterial, PlyHashIndex,
+                 PlyMovedSlot, PlyCapturedSlot, PlyExtraSlot, PlyPromotedSlot, PlyGivesCheck, PvFollow,
+                 PvFrom, PvTo, PvCaptured, PvKind, KillerFrom, KillerTo})
+    std::fill(a, a + PlyCount, 0);
+  std::memset(CastleLost, 0, sizeof CastleLost);
+  std::memset(HashWord1, 0, sizeof HashWord1);
+  std::memset(HashWord2, 0, sizeof HashWord2);
+  Ply = 1;
+  ListBase = ListBlock;
+  SearchDepth = 1;
+  MoveFrom = MoveTo = 0;
+  WhiteKingCapture = BlackKingCapture = KingCaptureFrom = KingCaptureTo = 0;
+}
+
+void Position::NewGameState() {
+  MoveFrom = MoveTo = 0;
+  LastMoveType = 0;
+  Game.Clear();
+  Ply = 1;
+  ListBase = ListBlock;
+  SearchDepth = 1;
+  ComputeHashKey();
+  RebuildPieceLists();
+  for (auto& flags : CastleLost) flags[0] = flags[1] = 0;
+  for (int* a : {PvFrom, PvTo, PvCaptured, PvKind, PlyFrom, PlyTo, PlyKind, PlyCaptured, PlyGivesCheck})
+    std::fill(a, a + PlyCount, 0);
+  PvLength = 2;
+  PlyMaterial[1] = 0;
+  ComputeMaterial();
+}
+
+void Position::SetUpStartPosition() {
+  std::fill(Board, Board + 144, Offboard);
+  std::fill(SquareFile, SquareFile + 144, 0);
+  std::fill(SquareRank, SquareRank + 144, 0);
+  for (int i = 0; i < 8; ++i) {
+    int rank = 1;
+    for (int s = 26 + i; s <= 110 + i; s += 12) {
+      Board[s] = Empty;
+      SquareFile[s] = i + 1;
+      SquareRank[s] = rank++;
+    }
+  }
+  int next = 1;
+  for (int s = 0; s < 144; ++s) {
+    SquareIndex64[s] = 0;
+    if (Board[s] == Empty) SquareIndex64[s] = next++;
+  }
+  static constexpr int BackRank[8] = {WhiteRook, WhiteKnight, WhiteBishop, WhiteQueen,
+                                      WhiteKing, WhiteBishop, WhiteKnight, WhiteRook};
+  for (int f = 0; f < 8; ++f) {
+    Board[SquareOf(f, 0)] = BackRank[f];
+    Board[SquareOf(f, 1)] = WhitePawn;
+    Board[SquareOf(f, 6)] = BlackPawn;
+    Board[SquareOf(f, 7)] = -BackRank[f];
+  }
+}
+
+void Position::RebuildPieceLists() {
+  std::fill(PieceList, PieceList + PieceListSize, -1);
+  for (int s = 26; s <= 117; ++s) {
+    const int code = Board[s];
+    if (code == Empty || code == Offboard) continue;
+    const int base = GroupBase(code);
+    // The last slot keeps the end mark; a set-up is checked before it gets here.
+    for (int k = 0; k < GroupSize - 1; ++k) {
+      if (PieceList[base + k] < 0) {
+        PieceList[base + k] = s;
+        break;
+      }
+    }
+  }
+}
+
+void Position::ComputeMaterial() {
+  for (int s = 26; s <= 117; ++s) {
+    const int code = Board[s];
+    if (code != Offboard) PlyMaterial[1] -= PieceValue[code];
+  }
+}
+
+}  // namespace zf

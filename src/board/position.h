@@ -1,0 +1,171 @@
+#pragma once
+// The board and the per-ply position state shared by the game, the search and the files.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "board/types.h"
+
+namespace zf {
+
+struct StoredMove {
+  uint8_t From;
+  uint8_t To;
+  uint8_t Kind;
+  uint8_t Unused;
+};
+
+// One played half-move of the game.
+struct GameEntry {
+  int From = 0;
+  int To = 0;
+  int Captured = 0;
+  int Kind = 0;
+  uint32_t Key = 0;
+};
+
+// The moves of the game. It grows as the game does, so long games are never cut off; the search
+// only reads it.
+struct GameRecord {
+  std::vector<GameEntry> Entries = std::vector<GameEntry>(301);
+  int GameIndex = 0;   // entry the next move goes into
+  int GameLength = 0;  // entries in use
+
+  void Clear();
+  // Stores e at GameIndex, clears the entry after it, and advances both counters.
+  void Append(const GameEntry& e);
+  const GameEntry& operator[](int i) const { return Entries[i]; }
+};
+
+struct Position {
+  // Board and square tables.
+  int Board[144];
+  int SquareFile[144];
+  int SquareRank[144];
+  int SquareIndex64[144];
+  int PieceList[PieceListSize];
+
+  // Move store: bucket-major, so the moves of one bucket lie together.
+  StoredMove MoveStore[BucketCount][StoreRecords];
+  int BucketTop[PlyCount + 1][BucketCount];
+  uint32_t BucketMask[PlyCount + 1];  // bit b set while bucket b of the ply holds moves
+  int ListBase = ListBlock;
+  int Ply = 1;
+  int MoveCount = 0;
+
+  // Per-ply position state.
+  int PlyMoveCount[PlyCount];
+  int PlyFrom[PlyCount];
+  int PlyTo[PlyCount];
+  int PlyKind[PlyCount];
+  int PlyMoved[PlyCount];
+  int PlyCaptured[PlyCount];
+  int PlyMaterial[PlyCount];
+  int CastleLost[4][PlyCount];
+  uint32_t HashWord1[PlyCount];
+  uint32_t HashWord2[PlyCount];
+  int PlyHashIndex[PlyCount];
+  // Piece-list slots changed by the move of a ply, for the unmake.
+  int PlyMovedSlot[PlyCount];
+  int PlyCapturedSlot[PlyCount];
+  int PlyExtraSlot[PlyCount];
+  int PlyPromotedSlot[PlyCount];
+
+  int MoveFrom = 0;
+  int MoveTo = 0;
+  int SideToMove = 0;
+  int LastMoveType = 0;
+
+  // Set by a side's generation when the opponent's last move left its king capturable.
+  int WhiteKingCapture = 0;
+  int BlackKingCapture = 0;
+  int KingCaptureFrom = 0;
+  int KingCaptureTo = 0;
+  int CastlingPathAttacked = 0;
+  int WhitePieceCount = 0;
+  int BlackPieceCount = 0;
+  // Codes of the piece moved and taken by the last pick, for the make step.
+  int PickedMoved = 0;
+  int PickedCaptured = 0;
+
+  // Inputs of the add step that the search sets (move ordering).
+  int SearchDepth = 1;
+  int PlyGivesCheck[PlyCount];
+  int PvFollow[PlyCount];
+  int PvFrom[PlyCount];
+  int PvTo[PlyCount];
+  int PvCaptured[PlyCount];
+  int PvKind[PlyCount];
+  int PvLength = 2;
+  int HashMoveFrom = 0;
+  int HashMoveTo = 0;
+  int KillerFrom[PlyCount];
+  int KillerTo[PlyCount];
+
+  // Position keys.
+  uint32_t HashRandom1[769];
+  uint32_t HashRandom2[769];
+  uint32_t StartKey = 0;
+
+  GameRecord Game;
+  int FirstMoveNumber = 1;  // move number of the game's first position
+
+  // A position with all tables built and the start position set up (the start-up order).
+  static std::unique_ptr<Position> Create();
+
+  void SetUpStartPosition();
+  void RebuildPieceLists();
+  void ComputeMaterial();
+  void ClearPlyState();
+  // The board-side steps of a new game on the position now on the Board: keys, piece lists,
+  // all castling rights granted, kept line and game record emptied.
+  void NewGameState();
+
+  // Move generation.
+  void GenerateWhiteMoves();
+  void GenerateBlackMoves();
+  void PickNextMove();
+
+  // Castling-path tests; the king already stands on its target square.
+  void WhiteShortCastlingAttacked();
+  void WhiteLongCastlingAttacked();
+  void BlackShortCastlingAttacked();
+  void BlackLongCastlingAttacked();
+
+  // Position keys.
+  void InitHashTables();
+  void ComputeHashKey();
+  void UpdateHashWhite();
+  void UpdateHashBlack();
+
+  // Making and unmaking the move picked at Ply inside the search. The plain pair does what the
+  // quiescence search needs (a castling move moves only the king); the full pair also moves the
+  // castling rook, keeps both key words and the castling rights of the ply.
+  void MakeWhiteMove();
+  void MakeBlackMove();
+  void UnmakeWhiteMove();
+  void UnmakeBlackMove();
+  void MakeWhiteMoveFull();
+  void MakeBlackMoveFull();
+  void UnmakeWhiteMoveFull();
+  void UnmakeBlackMoveFull();
+
+  template <int Side> void Generate();
+  template <int Side> void MakeMoveCore();
+  template <int Side> void UnmakeMoveCore();
+  template <int Side> void MakeMoveFull();
+  template <int Side> void UnmakeMoveFull();
+  template <int Side> void UpdateHash();
+
+ private:
+  template <int Side> void AddMove(int from, int to, int castleKind, bool enPassant);
+  template <int Side> void GenerateSliders(int group, const int* steps, int stepCount);
+  template <int Side> void GenerateSteppers(int group, const int* steps, int stepCount, bool count);
+  void Push(int bucket, int from, int to, int kind);
+  void XorPiece(int code, int square);
+  bool CastlingSquareAttackedByBlack(int square) const;
+  bool CastlingSquareAttackedByWhite(int square) const;
+};
+
+}  // namespace zf
