@@ -1,0 +1,43 @@
+#pragma once
+// The opening book file "buch": records of whole games, probed at the search root.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/position.h"
+
+namespace zf {
+
+struct BookCandidate {
+  int From = 0;
+  int To = 0;
+  int WhiteWins = 0;
+  int Draws = 0;
+  int BlackWins = 0;
+};
+
+struct BookProbeResult {
+  std::vector<BookCandidate> Candidates;  // BookCandidates, in order of first appearance
+  int BookFrom = 0;
+  int BookTo = 0;
+  bool Opened = false;
+};
+
+// Reads the book at path and picks a move for the position with key word 1 `key` and the side to
+// move. `poll` runs between records so that a window stays responsive; `seed` seeds the choice
+// (the caller passes the millisecond clock).
+BookProbeResult BookProbe(const std::string& path, uint32_t key, uint32_t startKey, int sideToMove,
+                          uint32_t seed, const std::function<void()>& poll = {});
+
+// One book record made from the game record (from, to, kind and key of entries 0 to GameIndex - 1)
+// and the result text, as bytes ready to append.
+std::string EncodeBookRecord(const GameRecord& game, std::string_view result);
+
+// Appends the bytes to the book file in one write, creating the file when missing. A failed write
+// leaves the file as it was; returns false and says why.
+bool AppendToBook(const std::string& path, std::string_view bytes, std::string* error);
+
+}  // namespace zf
