@@ -14,4 +14,14 @@ bool AppendToBook(const std::string&, std::string_view, std::string* error) {
   return false;
 }
 
+bool ScanBook(const std::string&, long* records, const std::function<void()>&) {
+  *records = 0;
+  return false;
+}
+
+std::vector<std::string> BookLister(const std::string&, bool* opened) {
+  *opened = false;
+  return {};
+}
+
 }  // namespace zf

@@ -40,4 +40,11 @@ std::string EncodeBookRecord(const GameRecord& game, std::string_view result);
 // leaves the file as it was; returns false and says why.
 bool AppendToBook(const std::string& path, std::string_view bytes, std::string* error);
 
+// Counts the records of the book as the start-up scan does; false when the file cannot be opened.
+bool ScanBook(const std::string& path, long* records, const std::function<void()>& poll = {});
+
+// The listing lines of the book: per record its stored count, one line per move
+// ("e2-e4 0 <key> "), then its result text. `opened` tells whether the file could be read.
+std::vector<std::string> BookLister(const std::string& path, bool* opened);
+
 }  // namespace zf
