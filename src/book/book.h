@@ -43,6 +43,10 @@ bool AppendToBook(const std::string& path, std::string_view bytes, std::string* 
 // Counts the records of the book as the start-up scan does; false when the file cannot be opened.
 bool ScanBook(const std::string& path, long* records, const std::function<void()>& poll = {});
 
+// The start-up scan with the file position and length before each record, for a progress bar.
+bool ScanBookWithProgress(const std::string& path, long* records,
+                          const std::function<void(uint64_t offset, uint64_t size)>& progress);
+
 // The listing lines of the book: per record its stored count, one line per move
 // ("e2-e4 0 <key> "), then its result text. `opened` tells whether the file could be read.
 std::vector<std::string> BookLister(const std::string& path, bool* opened);
