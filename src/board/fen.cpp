@@ -52,7 +52,7 @@ bool ParsePlacement(const std::string& text, int* board, std::string* error) {
       if (file != 8 || rank == 0) return *error = "rank " + std::to_string(rank + 1) + " does not have 8 squares", false;
       --rank;
       file = 0;
-    } else if (c >= '1' && c <= '8') {
+    } else if (c >= '1' && c <= '9') {
       for (int k = 0; k < c - '0'; ++k, ++file)
         if (file < 8) board[SquareOf(file, rank)] = Empty;
       if (file > 8) return *error = "rank " + std::to_string(rank + 1) + " has more than 8 squares", false;

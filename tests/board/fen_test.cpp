@@ -1,0 +1,108 @@
+#include "helpers.h"
+
+namespace zf {
+namespace {
+
+using testing::FromFen;
+using testing::M;
+
+TEST(Fen, RoundTrips) {
+  for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                          "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                          "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "4k3/8/8/2pP4/8/8/8/4K3 w - c6 0 1",
+                          "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 0 8"}) {
+    auto pos = FromFen(fen);
+    EXPECT_EQ(ToFen(*pos), fen);
+  }
+}
+
+TEST(Fen, RejectsMalformedAndImpossiblePositions) {
+  struct Case {
+    const char* fen;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"", "at least"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w", "8 ranks"},
+      {"rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w", "more than 8"},
+      {"rnbqkbnr/ppppxppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", "unknown piece"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x", "side to move"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQxq", "castling"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e4", "en-passant"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1BNR w", "one king"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKKBNR w", "one king"},
+      {"4k3/8/8/8/8/NNNNNNNN/NN6/4K3 w", ""},                        // ten knights: eight promoted
+      {"4k3/8/8/8/8/NNNNNNNN/NNN5/4K3 w", "promoted"},               // eleven
+      {"4k3/8/8/8/8/PPPPPPPP/PPPPPPPP/4K3 w", "more than"},         // 17 pieces
+      {"4k2P/8/8/8/8/8/8/4K3 w", "pawn on h8"},
+      {"4k3/8/8/8/8/8/8/R3K3 w", ""},                               // fine: rook does not check
+      {"4k3/4R3/8/8/8/8/8/4K3 w", "in check but not to move"},
+  };
+  for (const Case& c : cases) {
+    auto pos = Position::Create();
+    pos->NewGameState();
+    const std::string before = ToFen(*pos);
+    std::string error;
+    const bool ok = SetFromFen(*pos, c.fen, &error);
+    if (std::string(c.says).empty()) {
+      EXPECT_TRUE(ok) << c.fen << ": " << error;
+      continue;
+    }
+    EXPECT_FALSE(ok) << c.fen;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.fen << " -> " << error;
+    EXPECT_EQ(ToFen(*pos), before) << c.fen;
+  }
+}
+
+TEST(Fen, NineQueensAllowedTenRefused) {
+  std::string error;
+  auto pos = Position::Create();
+  EXPECT_TRUE(SetFromFen(*pos, "QQQQQQQQ/Q7/8/8/8/8/8/k1K5 b - - 0 1", &error) || error.find("check") != std::string::npos)
+      << error;
+  EXPECT_FALSE(SetFromFen(*pos, "QQQQQQQQ/QQ6/8/8/8/8/8/k1K5 b - - 0 1", &error));
+  EXPECT_NE(error.find("promoted"), std::string::npos) << error;
+}
+
+TEST(GameMoves, IllegalMovesLeaveThePositionUnchanged) {
+  auto pos = FromFen("4k3/8/8/8/8/8/4r3/4K2R w K - 0 1");
+  const std::string before = ToFen(*pos);
+  for (const char* uci : {"e1d2", "e1f2", "e1g1", "h1h8", "a1a2", "e1e3", "h1g2"}) {
+    EXPECT_FALSE(PlayGameMove(*pos, M(uci))) << uci;
+    EXPECT_EQ(ToFen(*pos), before) << uci;
+  }
+  EXPECT_TRUE(PlayGameMove(*pos, M("e1e2")));
+  EXPECT_EQ(pos->Game.GameIndex, 1);
+  EXPECT_EQ(pos->Game[0].Captured, BlackRook);
+}
+
+TEST(GameMoves, PromotionNeedsItsPieceAndCastlingRightsAreLost) {
+  auto pos = FromFen("r3k2r/1P6/8/8/8/8/8/R3K2R w KQkq - 0 1");
+  EXPECT_FALSE(PlayGameMove(*pos, M("b7b8")));
+  EXPECT_TRUE(PlayGameMove(*pos, M("b7a8n")));
+  EXPECT_EQ(pos->Board[A8], WhiteKnight);
+  EXPECT_EQ(ToFen(*pos), "N3k2r/8/8/8/8/8/8/R3K2R b KQk - 0 1");
+  EXPECT_TRUE(PlayGameMove(*pos, M("e8g8")));
+  EXPECT_TRUE(PlayGameMove(*pos, M("h1h2")));
+  EXPECT_EQ(ToFen(*pos), "N4rk1/8/8/8/8/8/7R/R3K3 b Q - 0 2");
+  EXPECT_EQ(LegalGameMoves(*pos).size(), 14u);  // king g7 f7, rook f7-f1 and e8-a8
+}
+
+TEST(GameMoves, EnPassantAndGameRecordOfALongGame) {
+  auto pos = Position::Create();
+  pos->NewGameState();
+  for (const char* uci : {"e2e4", "a7a6", "e4e5", "d7d5"}) ASSERT_TRUE(PlayGameMove(*pos, M(uci)));
+  EXPECT_EQ(ToFen(*pos), "rnbqkbnr/1pp1pppp/p7/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3");
+  ASSERT_TRUE(PlayGameMove(*pos, M("e5d6")));
+  EXPECT_EQ(pos->Game[4].Kind, KindEnPassant);
+  EXPECT_EQ(pos->Board[SquareFromName("d5")], Empty);
+  ASSERT_TRUE(PlayGameMove(*pos, M("b8c6")));
+  // Knights shuffling far beyond the old 301-entry record.
+  for (int i = 0; i < 100; ++i)
+    for (const char* uci : {"g1f3", "g8f6", "f3g1", "f6g8"}) ASSERT_TRUE(PlayGameMove(*pos, M(uci)));
+  EXPECT_EQ(pos->Game.GameIndex, 406);
+  EXPECT_EQ(pos->Game.GameLength, 406);
+  EXPECT_EQ(pos->Game[405].Key, pos->HashWord1[1]);
+}
+
+}  // namespace
+}  // namespace zf

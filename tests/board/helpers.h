@@ -1,0 +1,40 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/game_move.h"
+#include "board/position.h"
+
+namespace zf::testing {
+
+inline std::unique_ptr<Position> FromFen(const std::string& fen) {
+  auto pos = Position::Create();
+  std::string error;
+  EXPECT_TRUE(SetFromFen(*pos, fen, &error)) << fen << ": " << error;
+  return pos;
+}
+
+// Generates for the side to move at the game ply and picks every move, in picking order.
+inline std::vector<Move> PickAll(Position& pos) {
+  pos.Ply = 1;
+  pos.ListBase = ListBlock;
+  pos.SideToMove == White ? pos.GenerateWhiteMoves() : pos.GenerateBlackMoves();
+  std::vector<Move> moves;
+  for (int i = 0; i < pos.PlyMoveCount[1]; ++i) {
+    pos.PickNextMove();
+    moves.push_back({pos.PlyFrom[1], pos.PlyTo[1], pos.PlyKind[1]});
+  }
+  return moves;
+}
+
+inline Move M(const char* uci) {
+  Move m;
+  EXPECT_TRUE(ParseUciMove(uci, &m)) << uci;
+  return m;
+}
+
+}  // namespace zf::testing

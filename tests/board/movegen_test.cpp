@@ -1,0 +1,133 @@
+#include <set>
+
+#include "helpers.h"
+
+namespace zf {
+namespace {
+
+using testing::FromFen;
+using testing::M;
+using testing::PickAll;
+
+std::vector<std::string> Texts(const std::vector<Move>& moves) {
+  std::vector<std::string> out;
+  for (const Move& m : moves) out.push_back(UciMoveText(m));
+  return out;
+}
+
+TEST(MoveGeneration, StartPositionIsPickedInReverseGenerationOrder) {
+  auto pos = Position::Create();
+  pos->NewGameState();
+  const auto moves = Texts(PickAll(*pos));
+  const std::vector<std::string> expected = {
+      "g1h3", "g1f3", "b1c3", "b1a3", "h2h4", "h2h3", "g2g4", "g2g3", "f2f4", "f2f3",
+      "e2e4", "e2e3", "d2d4", "d2d3", "c2c4", "c2c3", "b2b4", "b2b3", "a2a4", "a2a3"};
+  EXPECT_EQ(moves, expected);
+  EXPECT_EQ(pos->WhitePieceCount, 7);
+  EXPECT_EQ(pos->BucketMask[1], 0u);
+}
+
+TEST(MoveGeneration, SearchInputsComeBeforeOtherQuietMoves) {
+  auto pos = Position::Create();
+  pos->NewGameState();
+  pos->PvFollow[0] = 1;
+  pos->PvFrom[1] = SquareFromName("e2");
+  pos->PvTo[1] = SquareFromName("e4");
+  pos->HashMoveFrom = SquareFromName("g1");
+  pos->HashMoveTo = SquareFromName("f3");
+  pos->KillerFrom[1] = SquareFromName("d2");
+  pos->KillerTo[1] = SquareFromName("d4");
+  const auto moves = Texts(PickAll(*pos));
+  ASSERT_EQ(moves.size(), 20u);
+  EXPECT_EQ((std::vector<std::string>(moves.begin(), moves.begin() + 4)),
+            (std::vector<std::string>{"e2e4", "d2d4", "g1f3", "g1h3"}));
+  // Without the follow flag of the previous ply the PV move is an ordinary quiet move.
+  pos->PvFollow[0] = 0;
+  EXPECT_EQ(Texts(PickAll(*pos))[0], "d2d4");
+}
+
+struct OrderCase {
+  const char* name;
+  const char* fen;
+  std::vector<std::string> firstPicks;
+};
+
+class PickOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(PickOrder, FirstPicks) {
+  const OrderCase& c = GetParam();
+  auto pos = FromFen(c.fen);
+  const auto moves = Texts(PickAll(*pos));
+  ASSERT_GE(moves.size(), c.firstPicks.size());
+  EXPECT_EQ(std::vector<std::string>(moves.begin(), moves.begin() + c.firstPicks.size()), c.firstPicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buckets, PickOrder,
+    ::testing::Values(
+        // Four promotion entries, queen first, before every capture.
+        OrderCase{"Promotion", "4k3/P7/8/8/8/8/q7/R3K3 w - - 0 1", {"a7a8q", "a7a8r", "a7a8b", "a7a8n", "a1a2"}},
+        // En passant before the capture buckets, castling after it.
+        OrderCase{"EnPassant", "4k3/8/8/1p1Pp3/8/2N5/8/R3K3 w Q e6 0 1", {"d5e6", "e1c1", "c3b5"}},
+        // Captures ordered by the victim: queen, rook, bishop, knight, pawn.
+        OrderCase{"Victims", "4k3/8/1q1r4/p3b3/2N5/4n3/8/4K3 w - - 0 1",
+                  {"c4b6", "c4d6", "c4e5", "c4e3", "c4a5"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MoveGeneration, RecaptureComesFirstAmongCaptures) {
+  auto pos = FromFen("4k3/8/8/2q5/3n4/B1P5/8/4K3 w - - 0 1");
+  // Black's last move took a white piece on d4.
+  pos->PlyTo[0] = SquareFromName("d4");
+  pos->PlyCaptured[0] = WhiteBishop;
+  const auto moves = Texts(PickAll(*pos));
+  ASSERT_GE(moves.size(), 2u);
+  EXPECT_EQ(moves[0], "c3d4");
+  EXPECT_EQ(moves[1], "a3c5");
+}
+
+TEST(MoveGeneration, QuiescencePlyKeepsOnlyCapturesPromotionsAndEnPassant) {
+  auto pos = Position::Create();
+  pos->NewGameState();
+  pos->SearchDepth = 0;  // ply 1 lies beyond the nominal depth
+  PickAll(*pos);
+  EXPECT_EQ(pos->PlyMoveCount[1], 0);
+  // In check the previous ply asks for full generation.
+  pos->PlyGivesCheck[0] = 1;
+  PickAll(*pos);
+  EXPECT_EQ(pos->PlyMoveCount[1], 20);
+  pos->PlyGivesCheck[0] = 0;
+  pos->SearchDepth = 1;
+}
+
+TEST(MoveGeneration, KingCaptureIsFlaggedButNotStored) {
+  auto pos = Position::Create();
+  std::string error;
+  ASSERT_TRUE(SetFromFen(*pos, "4k3/8/8/8/8/8/8/R3K3 b - - 0 1", &error));
+  // Put the black king where the rook can take it, as after an illegal black move.
+  pos->Board[E8] = Empty;
+  pos->Board[A8] = BlackKing;
+  pos->RebuildPieceLists();
+  pos->SideToMove = White;
+  const auto moves = PickAll(*pos);
+  EXPECT_EQ(pos->WhiteKingCapture, 1);
+  EXPECT_EQ(pos->KingCaptureFrom, A1);
+  EXPECT_EQ(pos->KingCaptureTo, A8);
+  for (const Move& m : moves) EXPECT_NE(m.To, A8);
+}
+
+TEST(MoveGeneration, NineQueensOverflowNoBucket) {
+  // More than 99 quiet moves at one ply: the store's blocks are wide enough.
+  auto pos = FromFen("7k/8/8/8/8/8/8/4K3 w - - 0 1");
+  for (const char* square : {"a1", "c2", "e3", "g4", "b5", "d6", "f7", "h5", "a7"})
+    pos->Board[SquareFromName(square)] = WhiteQueen;
+  pos->RebuildPieceLists();
+  const auto moves = PickAll(*pos);
+  EXPECT_GT(pos->PlyMoveCount[1], 99);
+  EXPECT_EQ(static_cast<int>(moves.size()), pos->PlyMoveCount[1]);
+  std::set<std::pair<int, int>> unique;
+  for (const Move& m : moves) unique.insert({m.From, m.To});
+  EXPECT_EQ(unique.size(), moves.size());
+}
+
+}  // namespace
+}  // namespace zf
