@@ -10,7 +10,12 @@ moves reported by an external UCI engine (default /usr/games/stockfish,
 "go perft 1"), and the SAN written to the PGN is regenerated from the
 engine's FEN and check information, so the output is canonical
 (disambiguation, capture marks, + and #).  Any illegal or ambiguous
-token aborts the run with a message.
+token, a line outside 10..16 half-moves, a repeated line or a non-ASCII
+event name aborts the run with a message; nothing is written then.
+
+Every game gets the result 1/2-1/2: the book lets a side choose a move
+when some game through it is a win or a draw for that side, so drawn
+games keep every move of every line choosable for both colours.
 
 Usage: tools/make_openings.py [--engine PATH] [--in FILE] [--out FILE]
 """
@@ -150,6 +155,8 @@ def main():
             if "|" not in line:
                 sys.exit(f"{args.inp}:{n}: missing '|'")
             event, moves = (x.strip() for x in line.split("|", 1))
+            if not event.isascii() or '"' in event or "\\" in event:
+                sys.exit(f"{args.inp}:{n}: event name must be plain ASCII without quotes")
             entries.append((n, event, tokens(moves)))
 
     eng = Engine(args.engine)
