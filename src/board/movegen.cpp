@@ -19,7 +19,7 @@ template <int Side> constexpr bool IsEnemy(int cell) {
 
 }  // namespace
 
-void Position::Push(int bucket, int from, int to, int kind) {
+inline void Position::Push(int bucket, int from, int to, int kind) {
   const int top = ++BucketTop[Ply][bucket];
   assert(top < ListBase + ListBlock);
   MoveStore[bucket][top] = {static_cast<uint8_t>(from), static_cast<uint8_t>(to), static_cast<uint8_t>(kind), 0};
@@ -27,62 +27,75 @@ void Position::Push(int bucket, int from, int to, int kind) {
   ++MoveCount;
 }
 
-template <int Side>
-void Position::AddMove(int from, int to, int castleKind, bool enPassant) {
+// What the add step needs besides the squares, read once per generation instead of per move.
+struct Position::AddContext {
+  int RefuteLow = 1, RefuteHigh = 0;  // to-squares that refute the opponent's castling
+  bool Full = true;
+  int PvFrom = -1, PvTo = -1;
+  int HashFrom = -1, HashTo = -1;
+  int KillerFrom = -1, KillerTo = -1;
+  int RecaptureTo = -1;
+};
+
+template <int Side, bool FlagOnly>
+Position::AddContext Position::MakeAddContext() const {
+  AddContext c;
+  if (Ply > 0) {
+    const int e = Side == White ? E8 : E1;
+    if (PlyKind[Ply - 1] == KindCastleShort) c.RefuteLow = e, c.RefuteHigh = e + 2;
+    if (PlyKind[Ply - 1] == KindCastleLong) c.RefuteLow = e - 3, c.RefuteHigh = e;
+    if constexpr (FlagOnly) return c;
+    if (PvFollow[Ply - 1] == 1) c.PvFrom = PvFrom[Ply], c.PvTo = PvTo[Ply];
+    if (Side == White ? PlyCaptured[Ply - 1] > 0 : PlyCaptured[Ply - 1] < 0) c.RecaptureTo = PlyTo[Ply - 1];
+  }
+  c.Full = Ply <= SearchDepth || (Ply > 0 && PlyGivesCheck[Ply - 1] == 1);
+  c.HashFrom = HashMoveFrom, c.HashTo = HashMoveTo;
+  c.KillerFrom = KillerFrom[Ply], c.KillerTo = KillerTo[Ply];
+  return c;
+}
+
+// A move onto an empty square can raise the flag only by refuting a castling.
+template <bool FlagOnly>
+inline bool WantsQuietTargets(const Position::AddContext& c) {
+  return !FlagOnly || c.RefuteLow <= c.RefuteHigh;
+}
+
+template <int Side, bool FlagOnly, int Class>
+inline void Position::AddMove(const AddContext& c, int from, int to) {
   const int target = Board[to];
   if (target == Own<Side>(BlackKing)) {
     (Side == White ? WhiteKingCapture : BlackKingCapture) = 1;
     KingCaptureFrom = from;
     KingCaptureTo = to;
   }
-  if (Ply > 0) {
-    // The opponent's castling is refuted by any move onto the squares its king stood on or crossed.
-    const int previousKind = PlyKind[Ply - 1];
-    if (previousKind == KindCastleShort || previousKind == KindCastleLong) {
-      const int e = Side == White ? E8 : E1;
-      const bool hit = previousKind == KindCastleShort ? (to >= e && to <= e + 2) : (to <= e && to >= e - 3);
-      if (hit) (Side == White ? WhiteKingCapture : BlackKingCapture) = 1;
+  // The opponent's castling is refuted by any move onto the squares its king stood on or crossed.
+  if (to >= c.RefuteLow && to <= c.RefuteHigh) (Side == White ? WhiteKingCapture : BlackKingCapture) = 1;
+  if constexpr (FlagOnly) return;
+  if constexpr (Class == ClassPawn) {
+    if (Side == White ? to > 109 : to < 34) {
+      // Last in, first out: the queen is tried first.
+      Push(BucketPromotion, from, to, KindPromoteKnight);
+      Push(BucketPromotion, from, to, KindPromoteBishop);
+      Push(BucketPromotion, from, to, KindPromoteRook);
+      Push(BucketPromotion, from, to, KindPromoteQueen);
+      return;
     }
   }
-  if (Board[from] == Own<Side>(WhitePawn) && (Side == White ? to > 109 : to < 34)) {
-    // Last in, first out: the queen is tried first.
-    Push(BucketPromotion, from, to, KindPromoteKnight);
-    Push(BucketPromotion, from, to, KindPromoteBishop);
-    Push(BucketPromotion, from, to, KindPromoteRook);
-    Push(BucketPromotion, from, to, KindPromoteQueen);
-    return;
-  }
-  if (enPassant) {
+  if constexpr (Class == ClassEnPassant) {
     Push(BucketEnPassant, from, to, KindEnPassant);
     return;
   }
-  if (Ply <= SearchDepth || (Ply > 0 && PlyGivesCheck[Ply - 1] == 1)) {
-    if (castleKind != 0) {
-      Push(BucketCastling, from, to, castleKind);
+  if (c.Full) {
+    if constexpr (Class == KindCastleShort || Class == KindCastleLong) {
+      Push(BucketCastling, from, to, Class);
       return;
     }
-    if (from == PvFrom[Ply] && to == PvTo[Ply] && Ply > 0 && PvFollow[Ply - 1] == 1) {
-      Push(BucketPv, from, to, 0);
-      return;
-    }
-    if (from == HashMoveFrom && to == HashMoveTo) {
-      Push(BucketHash, from, to, 0);
-      return;
-    }
-    if (from == KillerFrom[Ply] && to == KillerTo[Ply]) {
-      Push(BucketKiller, from, to, 0);
-      return;
-    }
-    if (target == Empty) {
-      Push(BucketQuiet, from, to, 0);
-      return;
-    }
+    if (from == c.PvFrom && to == c.PvTo) return Push(BucketPv, from, to, 0);
+    if (from == c.HashFrom && to == c.HashTo) return Push(BucketHash, from, to, 0);
+    if (from == c.KillerFrom && to == c.KillerTo) return Push(BucketKiller, from, to, 0);
+    if (target == Empty) return Push(BucketQuiet, from, to, 0);
   }
-  if (Ply > 0 && to == PlyTo[Ply - 1] &&
-      (Side == White ? PlyCaptured[Ply - 1] > 0 : PlyCaptured[Ply - 1] < 0)) {
-    Push(BucketRecapture, from, to, 0);
-    return;
-  }
+  if (to == c.RecaptureTo) return Push(BucketRecapture, from, to, 0);
   switch (Own<Side>(target)) {
     case BlackQueen: Push(BucketTakesQueen, from, to, 0); break;
     case BlackRook: Push(BucketTakesRook, from, to, 0); break;
@@ -93,8 +106,8 @@ void Position::AddMove(int from, int to, int castleKind, bool enPassant) {
   }
 }
 
-template <int Side>
-void Position::GenerateSteppers(int group, const int* steps, int stepCount, bool count) {
+template <int Side, bool FlagOnly>
+inline void Position::GenerateSteppers(const AddContext& c, int group, const int* steps, int stepCount, bool count) {
   for (int k = group; PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
     if (s == 0) continue;
@@ -102,13 +115,14 @@ void Position::GenerateSteppers(int group, const int* steps, int stepCount, bool
     for (int d = 0; d < stepCount; ++d) {
       const int t = s + steps[d];
       const int cell = Board[t];
-      if (cell == Empty || IsEnemy<Side>(cell)) AddMove<Side>(s, t, 0, false);
+      if (cell == Empty ? WantsQuietTargets<FlagOnly>(c) : IsEnemy<Side>(cell))
+        AddMove<Side, FlagOnly, ClassPiece>(c, s, t);
     }
   }
 }
 
-template <int Side>
-void Position::GenerateSliders(int group, const int* steps, int stepCount) {
+template <int Side, bool FlagOnly>
+inline void Position::GenerateSliders(const AddContext& c, int group, const int* steps, int stepCount) {
   for (int k = group; PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
     if (s == 0) continue;
@@ -116,48 +130,52 @@ void Position::GenerateSliders(int group, const int* steps, int stepCount) {
     for (int d = 0; d < stepCount; ++d) {
       const int step = steps[d];
       int t = s + step;
-      while (Board[t] == Empty) {
-        AddMove<Side>(s, t, 0, false);
-        t += step;
+      if (WantsQuietTargets<FlagOnly>(c)) {
+        for (; Board[t] == Empty; t += step) AddMove<Side, FlagOnly, ClassPiece>(c, s, t);
+      } else {
+        while (Board[t] == Empty) t += step;
       }
-      if (IsEnemy<Side>(Board[t])) AddMove<Side>(s, t, 0, false);
+      if (IsEnemy<Side>(Board[t])) AddMove<Side, FlagOnly, ClassPiece>(c, s, t);
     }
   }
 }
 
-template <int Side>
-void Position::Generate() {
+template <int Side, bool FlagOnly>
+void Position::GenerateMoves() {
   constexpr int up = Side == White ? 12 : -12;
   constexpr int pawn = Own<Side>(WhitePawn);
   (Side == White ? WhitePieceCount : BlackPieceCount) = 0;
   (Side == White ? WhiteKingCapture : BlackKingCapture) = 0;
   MoveCount = 0;
   KingCaptureFrom = KingCaptureTo = 0;
-  for (int b = 0; b < BucketCount; ++b) BucketTop[Ply][b] = ListBase;
-  BucketMask[Ply] = 0;
+  if constexpr (!FlagOnly) {
+    for (int b = 0; b < BucketCount; ++b) BucketTop[Ply][b] = ListBase;
+    BucketMask[Ply] = 0;
+  }
+  const AddContext c = MakeAddContext<Side, FlagOnly>();
 
   for (int k = GroupBase(pawn); PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
     if (s == 0) continue;
     const int t = s + up;
-    if (Board[t] == Empty) {
-      AddMove<Side>(s, t, 0, false);
+    if (Board[t] == Empty && WantsQuietTargets<FlagOnly>(c)) {
+      AddMove<Side, FlagOnly, ClassPawn>(c, s, t);
       const bool onStartRank = Side == White ? s < 46 : s > 97;
-      if (onStartRank && Board[t + up] == Empty) AddMove<Side>(s, t + up, 0, false);
+      if (onStartRank && Board[t + up] == Empty) AddMove<Side, FlagOnly, ClassPawn>(c, s, t + up);
     }
-    if (IsEnemy<Side>(Board[s + up - 1])) AddMove<Side>(s, s + up - 1, 0, false);
-    if (IsEnemy<Side>(Board[s + up + 1])) AddMove<Side>(s, s + up + 1, 0, false);
+    if (IsEnemy<Side>(Board[s + up - 1])) AddMove<Side, FlagOnly, ClassPawn>(c, s, s + up - 1);
+    if (IsEnemy<Side>(Board[s + up + 1])) AddMove<Side, FlagOnly, ClassPawn>(c, s, s + up + 1);
   }
-  GenerateSteppers<Side>(GroupBase(Own<Side>(WhiteKnight)), KnightSteps, 8, true);
-  GenerateSliders<Side>(GroupBase(Own<Side>(WhiteBishop)), BishopSteps, 4);
-  GenerateSliders<Side>(GroupBase(Own<Side>(WhiteRook)), RookSteps, 4);
-  GenerateSliders<Side>(GroupBase(Own<Side>(WhiteQueen)), QueenSteps, 8);
-  GenerateSteppers<Side>(GroupBase(Own<Side>(WhiteKing)), QueenSteps, 8, false);
+  GenerateSteppers<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteKnight)), KnightSteps, 8, true);
+  GenerateSliders<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteBishop)), BishopSteps, 4);
+  GenerateSliders<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteRook)), RookSteps, 4);
+  GenerateSliders<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteQueen)), QueenSteps, 8);
+  GenerateSteppers<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteKing)), QueenSteps, 8, false);
 
   // En passant after the opponent's double step.
   if (MoveFrom - MoveTo == (Side == White ? 24 : -24) && Board[MoveTo] == -pawn) {
-    if (Board[MoveTo - 1] == pawn) AddMove<Side>(MoveTo - 1, MoveTo + up, 0, true);
-    if (Board[MoveTo + 1] == pawn) AddMove<Side>(MoveTo + 1, MoveTo + up, 0, true);
+    if (Board[MoveTo - 1] == pawn) AddMove<Side, FlagOnly, ClassEnPassant>(c, MoveTo - 1, MoveTo + up);
+    if (Board[MoveTo + 1] == pawn) AddMove<Side, FlagOnly, ClassEnPassant>(c, MoveTo + 1, MoveTo + up);
   }
 
   // Castling; whether the king passes attacked squares is refuted afterwards.
@@ -167,12 +185,22 @@ void Position::Generate() {
     const int shortFlag = Side == White ? WhiteShort : BlackShort;
     const int longFlag = Side == White ? WhiteLong : BlackLong;
     if (CastleLost[shortFlag][Ply] == 0 && Board[e + 1] == Empty && Board[e + 2] == Empty && Board[e + 3] == rook)
-      AddMove<Side>(e, e + 2, KindCastleShort, false);
+      AddMove<Side, FlagOnly, KindCastleShort>(c, e, e + 2);
     if (CastleLost[longFlag][Ply] == 0 && Board[e - 1] == Empty && Board[e - 2] == Empty &&
         Board[e - 3] == Empty && Board[e - 4] == rook)
-      AddMove<Side>(e, e - 2, KindCastleLong, false);
+      AddMove<Side, FlagOnly, KindCastleLong>(c, e, e - 2);
   }
-  PlyMoveCount[Ply] = MoveCount;
+  if constexpr (!FlagOnly) PlyMoveCount[Ply] = MoveCount;
+}
+
+template <int Side>
+void Position::Generate() {
+  GenerateMoves<Side, false>();
+}
+
+template <int Side>
+void Position::GenerateKingCaptureFlag() {
+  GenerateMoves<Side, true>();
 }
 
 void Position::GenerateWhiteMoves() { Generate<White>(); }
@@ -195,5 +223,7 @@ void Position::PickNextMove() {
 
 template void Position::Generate<White>();
 template void Position::Generate<Black>();
+template void Position::GenerateKingCaptureFlag<White>();
+template void Position::GenerateKingCaptureFlag<Black>();
 
 }  // namespace zf

@@ -18,7 +18,7 @@ bool CastlingPathAttacked(Position& pos, int kind) {
 // Enters the opponent's level after a move and generates its moves there; false when they show
 // the move to be illegal. The caller leaves the level again.
 template <int Side>
-bool EnterReply(Position& pos) {
+bool EnterReply(Position& pos, bool leaf) {
   constexpr int Other = 1 - Side;
   const int kind = pos.PlyKind[pos.Ply];
   ++pos.Ply;
@@ -31,7 +31,11 @@ bool EnterReply(Position& pos) {
   // The search's wider castling refutation is not the rule of the game: test the path instead.
   const bool castling = kind == KindCastleShort || kind == KindCastleLong;
   if (castling) pos.PlyKind[p - 1] = 0;
-  pos.template Generate<Other>();
+  // At the leaves only the verdict is wanted: the reply's moves need not be stored.
+  if (leaf)
+    pos.template GenerateKingCaptureFlag<Other>();
+  else
+    pos.template Generate<Other>();
   if (castling) pos.PlyKind[p - 1] = kind;
   int& flag = Other == White ? pos.WhiteKingCapture : pos.BlackKingCapture;
   const bool illegal = flag != 0;
@@ -51,7 +55,7 @@ uint64_t PerftMoves(Position& pos, int depth, const std::function<void(const Mov
     const Move m{pos.PlyFrom[pos.Ply], pos.PlyTo[pos.Ply], pos.PlyKind[pos.Ply]};
     pos.template MakeMoveFull<Side>();
     uint64_t leaves = 0;
-    if (EnterReply<Side>(pos)) leaves = depth <= 1 ? 1 : PerftMoves<1 - Side>(pos, depth - 1, nullptr);
+    if (EnterReply<Side>(pos, depth <= 1)) leaves = depth <= 1 ? 1 : PerftMoves<1 - Side>(pos, depth - 1, nullptr);
     --pos.Ply;
     pos.ListBase -= ListBlock;
     pos.template UnmakeMoveFull<Side>();

@@ -152,16 +152,26 @@ struct Position {
   void UnmakeBlackMoveFull();
 
   template <int Side> void Generate();
+  // The same generation for its king-capture flag alone: nothing is stored or counted.
+  template <int Side> void GenerateKingCaptureFlag();
   template <int Side> void MakeMoveCore();
   template <int Side> void UnmakeMoveCore();
   template <int Side> void MakeMoveFull();
   template <int Side> void UnmakeMoveFull();
   template <int Side> void UpdateHash();
 
+  struct AddContext;
+
  private:
-  template <int Side> void AddMove(int from, int to, int castleKind, bool enPassant);
-  template <int Side> void GenerateSliders(int group, const int* steps, int stepCount);
-  template <int Side> void GenerateSteppers(int group, const int* steps, int stepCount, bool count);
+  // Classes of the add step besides the two castling kinds.
+  static constexpr int ClassPiece = 0, ClassEnPassant = 1, ClassPawn = 8;
+  template <int Side, bool FlagOnly> AddContext MakeAddContext() const;
+  template <int Side, bool FlagOnly, int Class> void AddMove(const AddContext& c, int from, int to);
+  template <int Side, bool FlagOnly> void GenerateMoves();
+  template <int Side, bool FlagOnly>
+  void GenerateSliders(const AddContext& c, int group, const int* steps, int stepCount);
+  template <int Side, bool FlagOnly>
+  void GenerateSteppers(const AddContext& c, int group, const int* steps, int stepCount, bool count);
   void Push(int bucket, int from, int to, int kind);
   void XorPiece(int code, int square);
   bool CastlingSquareAttackedByBlack(int square) const;

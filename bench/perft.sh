@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Perft speed: our generator against Stockfish's on the same positions (nodes per second).
+# Usage: bench/perft.sh [path-to-zanderfeld-engine]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+engine=${1:-$root/build/src/engine/zanderfeld-engine}
+[ -x "$engine" ] || { echo "build first: $engine not found" >&2; exit 1; }
+stockfish=$(command -v stockfish || echo /usr/games/stockfish)
+
+cases=(
+  "startpos|6|119060324"
+  "fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1|5|193690690"
+  "fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1|6|11030083"
+  "fen r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1|5|15833292"
+  "fen rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8|4|2103487"
+)
+
+now_ms() { date +%s%3N; }
+
+run() {  # run BINARY PERFT-COMMAND POSITION -> "nodes ms"
+  local bin=$1 cmd=$2 position=$3 start end nodes
+  start=$(now_ms)
+  nodes=$(printf 'position %s\n%s\nquit\n' "$position" "$cmd" | "$bin" 2>/dev/null | sed -n 's/^Nodes searched: *//p')
+  end=$(now_ms)
+  echo "$nodes $((end - start))"
+}
+
+printf '%-12s %5s %11s %9s %12s %12s %7s\n' position depth nodes ok "ours nps" "sf nps" ratio
+status=0
+for c in "${cases[@]}"; do
+  IFS='|' read -r position depth expected <<<"$c"
+  read -r nodes ms < <(run "$engine" "perft $depth" "$position")
+  ok=yes; [ "$nodes" = "$expected" ] || { ok=NO; status=1; }
+  ours=$((nodes * 1000 / (ms > 0 ? ms : 1)))
+  sf="-"; ratio="-"
+  if [ -x "$stockfish" ]; then
+    read -r sfnodes sfms < <(run "$stockfish" "go perft $depth" "$position")
+    sf=$((sfnodes * 1000 / (sfms > 0 ? sfms : 1)))
+    ratio=$(awk -v a="$ours" -v b="$sf" 'BEGIN { printf "%.3f", a / b }')
+  fi
+  name=$(echo "$position" | cut -c1-12)
+  printf '%-12s %5s %11s %9s %12s %12s %7s\n' "$name" "$depth" "$nodes" "$ok" "$ours" "$sf" "$ratio"
+done
+exit $status
