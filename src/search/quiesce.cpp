@@ -1,0 +1,192 @@
+// Quiescence search and the gives-check test.
+#include "search/search.h"
+
+namespace zf {
+
+namespace {
+template <int Side> constexpr int Own(int code) { return Side == White ? code : -code; }
+}  // namespace
+
+void Search::InitStepTables() {
+  for (int k = 1; k <= 7; ++k) {
+    LineStep[100 + k] = 1;
+    LineStep[100 - k] = -1;
+    LineStep[100 + 13 * k] = 13;
+    LineStep[100 - 13 * k] = -13;
+    LineStep[100 + 11 * k] = 11;
+    LineStep[100 - 11 * k] = -11;
+    LineStep[100 + 12 * k] = 12;
+    LineStep[100 - 12 * k] = -12;
+  }
+  for (int d : {10, 14, 23, 25}) {
+    LineStep[100 + d] = d;
+    LineStep[100 - d] = -d;
+  }
+  for (int d : {-13, -11, 11, 13}) DiagonalStep[d + 30] = 1;
+  for (int d : {-12, -1, 1, 12}) StraightStep[d + 30] = 1;
+  for (int d : {-25, -23, -14, -10, 10, 14, 23, 25}) KnightStep[d + 30] = 1;
+}
+
+template <int Side>
+void Search::GivesCheck() {
+  Position& p = Pos;
+  const int ply = p.Ply;
+  const int king = p.PieceList[GroupBase(Own<Side>(BlackKing))];
+  const int to = p.PlyTo[ply];
+  const int piece = p.Board[to];
+  int d = LineStep[to - king + 100];
+  if (piece != Own<Side>(WhiteKing) && d != 0) {
+    bool check = false;
+    switch (Own<Side>(piece)) {
+      case WhitePawn:
+        check = Side == White ? (to == king - 13 || to == king - 11) : (to == king + 13 || to == king + 11);
+        break;
+      case WhiteQueen:
+      case WhiteRook:
+      case WhiteBishop: {
+        const bool straight = StraightStep[d + 30] == 1, diagonal = DiagonalStep[d + 30] == 1;
+        const int own = Own<Side>(piece);
+        if ((straight && own != WhiteBishop) || (diagonal && own != WhiteRook)) {
+          int s = king + d;
+          while (p.Board[s] == Empty) s += d;
+          check = s == to;
+        }
+        break;
+      }
+      case WhiteKnight:
+        check = KnightStep[d + 30] == 1 && king + d == to;
+        break;
+      default:
+        break;
+    }
+    if (check) {
+      p.PlyGivesCheck[ply] = 1;
+      return;
+    }
+  }
+  // A piece leaving the line between the king and an own slider.
+  d = LineStep[p.PlyFrom[ply] - king + 100];
+  if (d == 0) return;
+  if (StraightStep[d + 30] == 1) {
+    int s = king + d;
+    while (p.Board[s] == Empty) s += d;
+    const int c = Own<Side>(p.Board[s]);
+    if (c == WhiteQueen || c == WhiteRook) p.PlyGivesCheck[ply] = 1;
+  } else if (DiagonalStep[d + 30] == 1) {
+    int s = king + d;
+    while (p.Board[s] == Empty) s += d;
+    const int c = Own<Side>(p.Board[s]);
+    if (c == WhiteQueen || c == WhiteBishop) p.PlyGivesCheck[ply] = 1;
+  }
+}
+
+template <int Side>
+void Search::Quiesce() {
+  constexpr int Other = 1 - Side;
+  Position& p = Pos;
+  ++p.Ply;
+  p.ListBase += ListBlock;
+  const int ply = p.Ply;
+  auto leave = [&p] {
+    --p.Ply;
+    p.ListBase -= ListBlock;
+  };
+  p.PlyMaterial[ply] = p.PlyMaterial[ply - 1];
+  // The last ply of the per-ply arrays makes no move: its replies would have no room.
+  if (ply >= MaxPly) {
+    NodeScore = p.PlyMaterial[ply];
+    return leave();
+  }
+  PlyIllegalCount[ply] = 0;
+  PvTable[ply].From[ply] = 0;
+
+  p.template Generate<Side>();
+  int& kingCapture = Side == White ? p.WhiteKingCapture : p.BlackKingCapture;
+  if (kingCapture) {
+    kingCapture = 0;
+    ++PlyIllegalCount[ply - 1];
+    NodeScore = Side == White ? KingCaptureScore - ply : ply - KingCaptureScore;
+    return leave();
+  }
+  const int count = p.PlyMoveCount[ply];
+  if (count == 0 || ply > p.SearchDepth + 10 || p.SearchDepth > 48 || Eval.MaterialDrawFlag == 1) {
+    Eval.MaterialDrawFlag = 0;
+    NodeScore = p.PlyMaterial[ply];
+    return leave();
+  }
+
+  // Stand pat; a side in check may not.
+  NodeScore = p.PlyMaterial[ply];
+  if (p.PlyGivesCheck[ply - 1] > 0) NodeScore = Side == White ? ply - 16003 : 16003 - ply;
+  if constexpr (Side == White) {
+    if (NodeScore > Alpha) Alpha = NodeScore;
+    if (Alpha >= Beta) return leave();
+  } else {
+    if (NodeScore < Beta) Beta = NodeScore;
+    if (Beta <= Alpha) return leave();
+  }
+  if (ply > SelDepth) SelDepth = ply;
+
+  const int checkHorizon = p.SearchDepth + 3;
+  for (int i = 1; i <= count; ++i) {
+    ++NodeCount;
+    PlyMoveIndex[ply] = i;
+    p.PlyGivesCheck[ply] = 0;
+    PlyAlpha[ply] = Alpha;
+    PlyBeta[ply] = Beta;
+    p.PickNextMove();
+    p.template MakeMoveCore<Side>();
+    if (ply <= checkHorizon) GivesCheck<Side>();
+
+    const bool followCheck = p.PlyGivesCheck[ply] == 1 && NullMoveReduction == 0 && ply <= checkHorizon &&
+                             (Side == White ? Beta >= LastScore + AspirationWidth
+                                            : Alpha <= LastScore - AspirationWidth);
+    if (followCheck) {
+      Quiesce<Other>();
+    } else {
+      const int material = p.PlyMaterial[ply];
+      if (material >= Alpha - 100 && material <= Beta + 100) Eval.Evaluate(p);
+      NodeScore = p.PlyMaterial[ply];
+      if (Side == White ? NodeScore > Alpha : NodeScore < Beta) {
+        if (ply > checkHorizon) GivesCheck<Side>();
+        Quiesce<Other>();
+      }
+    }
+
+    i = PlyMoveIndex[ply];
+    p.MoveFrom = p.PlyFrom[ply];
+    p.MoveTo = p.PlyTo[ply];
+    Alpha = PlyAlpha[ply];
+    Beta = PlyBeta[ply];
+    p.template UnmakeMoveCore<Side>();
+    if (StopSearch == 1) return leave();
+
+    if constexpr (Side == White) {
+      if (NodeScore > Alpha) {
+        if (NodeScore >= Beta) return leave();
+        Alpha = NodeScore;
+      }
+    } else {
+      if (NodeScore < Beta) {
+        if (NodeScore <= Alpha) return leave();
+        Beta = NodeScore;
+      }
+    }
+    EventPoll();
+  }
+  NodeScore = Side == White ? Alpha : Beta;
+  if (PlyIllegalCount[ply] == PlyMoveIndex[ply] && p.PlyGivesCheck[ply - 1] == 0) NodeScore = 0;
+  leave();
+}
+
+void Search::WhiteQuiesce() { Quiesce<White>(); }
+void Search::BlackQuiesce() { Quiesce<Black>(); }
+void Search::WhiteGivesCheck() { GivesCheck<White>(); }
+void Search::BlackGivesCheck() { GivesCheck<Black>(); }
+
+template void Search::Quiesce<White>();
+template void Search::Quiesce<Black>();
+template void Search::GivesCheck<White>();
+template void Search::GivesCheck<Black>();
+
+}  // namespace zf
