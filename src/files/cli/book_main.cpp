@@ -1,0 +1,172 @@
+// zanderfeld-book: building, listing and probing the book file "buch" without the desktop program.
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/game_move.h"
+#include "book/book.h"
+#include "cli/progress.h"
+#include "files/book_builder.h"
+#include "files/pgn_index.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: zanderfeld-book build FILE.pgn... [-o buch]\n"
+               "       zanderfeld-book list [buch]\n"
+               "       zanderfeld-book probe [-b buch] [--seed N] [FEN]\n");
+  return 2;
+}
+
+int Build(const std::vector<std::string>& args) {
+  std::vector<std::string> inputs;
+  std::string book = "buch";
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o") {
+      if (i + 1 >= args.size()) return Usage();
+      book = args[++i];
+    } else {
+      inputs.push_back(args[i]);
+    }
+  }
+  if (inputs.empty()) return Usage();
+  // Open every input first, so that a wrong name leaves the book untouched.
+  std::vector<std::unique_ptr<std::ifstream>> files;
+  for (const std::string& path : inputs) {
+    files.push_back(std::make_unique<std::ifstream>(path, std::ios::binary));
+    if (!*files.back()) {
+      std::fprintf(stderr, "zanderfeld-book: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
+      return 1;
+    }
+  }
+  auto pos = zf::Position::Create();
+  zf::BookBuilder builder(*pos, book);
+  zf::ProgressLine progress;
+  zf::PgnGame game;
+  int warnings = 0;
+  bool ok = true;
+  for (size_t f = 0; f < inputs.size() && ok; ++f) {
+    zf::PgnScanner scanner(*files[f]);
+    long number = 0;
+    while (ok && scanner.Next(game)) {
+      ++number;
+      zf::PgnReplay r;
+      ok = builder.AddGame(game, &r);
+      if ((r.Unmatched || !r.Problem.empty()) && ++warnings <= 10)
+        std::fprintf(stderr, "%s, game %ld (line %ld): %s\n", inputs[f].c_str(), number, game.Line,
+                     !r.Problem.empty() ? r.Problem.c_str()
+                                        : ("\"" + r.FirstUnmatched + "\" fits no move after " +
+                                           std::to_string(r.HalfMoves) + " half-moves")
+                                              .c_str());
+      progress.Tick([&] {
+        return std::to_string(builder.Counts().GamesRead) + " games read, " +
+               std::to_string(builder.Counts().RecordsWritten) + " records written";
+      });
+    }
+    if (files[f]->bad()) {
+      progress.Done();
+      std::fprintf(stderr, "zanderfeld-book: error while reading %s\n", inputs[f].c_str());
+      ok = false;
+    }
+  }
+  ok = ok && builder.Finish();
+  progress.Done();
+  const zf::BookBuildCounts& c = builder.Counts();
+  if (warnings > 10) std::fprintf(stderr, "... %d games with problems in all\n", warnings);
+  std::printf("%ld games read, %ld records written to %s", c.GamesRead, c.RecordsWritten, book.c_str());
+  if (c.SkippedSetUp) std::printf(", %ld games from a set position skipped", c.SkippedSetUp);
+  if (c.SkippedNoMoves) std::printf(", %ld games without moves skipped", c.SkippedNoMoves);
+  if (c.WithUnmatched) std::printf(", %ld games replayed only in part", c.WithUnmatched);
+  std::printf("\n");
+  if (!builder.Error().empty()) {
+    std::fprintf(stderr, "zanderfeld-book: %s; the records before that are kept, %s is otherwise unchanged\n",
+                 builder.Error().c_str(), book.c_str());
+    return 1;
+  }
+  return ok ? 0 : 1;
+}
+
+int List(const std::vector<std::string>& args) {
+  if (args.size() > 1) return Usage();
+  const std::string book = args.empty() ? "buch" : args[0];
+  bool opened = false;
+  const std::vector<std::string> lines = zf::BookLister(book, &opened);
+  if (!opened) {
+    std::fprintf(stderr, "zanderfeld-book: cannot open %s: %s\n", book.c_str(), std::strerror(errno));
+    return 1;
+  }
+  for (const std::string& line : lines) std::cout << line << '\n';
+  std::cout.flush();
+  return std::cout ? 0 : 1;
+}
+
+int Probe(const std::vector<std::string>& args) {
+  std::string book = "buch", fen;
+  uint32_t seed = static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-b" || args[i] == "--seed") {
+      if (i + 1 >= args.size()) return Usage();
+      if (args[i] == "-b") {
+        book = args[++i];
+      } else {
+        char* end = nullptr;
+        const unsigned long v = std::strtoul(args[++i].c_str(), &end, 10);
+        if (*end || args[i].empty()) {
+          std::fprintf(stderr, "zanderfeld-book: seed must be a number, not \"%s\"\n", args[i].c_str());
+          return 2;
+        }
+        seed = static_cast<uint32_t>(v);
+      }
+    } else {
+      fen += (fen.empty() ? "" : " ") + args[i];
+    }
+  }
+  auto pos = zf::Position::Create();
+  std::string error;
+  if (!zf::SetFromFen(*pos, fen.empty() ? std::string(zf::StartFen) : fen, &error)) {
+    std::fprintf(stderr, "zanderfeld-book: bad FEN: %s\n", error.c_str());
+    return 2;
+  }
+  {
+    std::ifstream check(book, std::ios::binary);
+    if (!check) {
+      std::fprintf(stderr, "zanderfeld-book: cannot open %s: %s\n", book.c_str(), std::strerror(errno));
+      return 1;
+    }
+  }
+  const zf::BookProbeResult r = zf::BookProbe(book, pos->HashWord1[1], pos->StartKey, pos->SideToMove, seed);
+  if (!r.Opened) {
+    std::fprintf(stderr, "zanderfeld-book: cannot read %s\n", book.c_str());
+    return 1;
+  }
+  for (const zf::BookCandidate& c : r.Candidates)
+    std::cout << zf::SquareName(c.From) << zf::SquareName(c.To) << ' ' << c.WhiteWins << ' ' << c.Draws << ' '
+              << c.BlackWins << '\n';
+  if (r.BookFrom)
+    std::cout << "pick " << zf::SquareName(r.BookFrom) << zf::SquareName(r.BookTo) << '\n';
+  else
+    std::cout << "pick none\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string command = argv[1];
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  if (command == "build") return Build(args);
+  if (command == "list") return List(args);
+  if (command == "probe") return Probe(args);
+  return Usage();
+}

@@ -1,0 +1,182 @@
+#include "files/pgn_index.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace zf {
+
+namespace {
+
+std::string_view TrimLeft(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  return s;
+}
+
+bool IsBlankLine(std::string_view s) {
+  for (char c : s)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\f' && c != '\v') return false;
+  return true;
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+}  // namespace
+
+bool PgnScanner::ReadLine(std::string& line) {
+  if (!std::getline(In, line)) return false;
+  Bytes += static_cast<long long>(line.size()) + 1;
+  ++LineNumber;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (LineNumber == 1 && StartsWith(line, "\xEF\xBB\xBF")) line.erase(0, 3);
+  return true;
+}
+
+bool PgnScanner::Next(PgnGame& game) {
+  game.Tags.clear();
+  game.MoveText.clear();
+  game.Line = 0;
+  bool started = false, hasEvent = false;
+  if (HavePending) {
+    HavePending = false;
+    game.Tags.push_back(std::move(Pending));
+    game.Line = PendingLine;
+    started = true;
+    hasEvent = game.Tags.back().find("[Event ") != std::string::npos;
+  }
+  std::string line;
+  while (ReadLine(line)) {
+    const std::string_view trimmed = TrimLeft(line);
+    // An Event tag inside an unclosed comment more likely means the comment was never closed than
+    // a comment quoting a tag: ending it there keeps the games that follow.
+    if (BraceDepth > 0 && StartsWith(trimmed, "[Event \"")) BraceDepth = 0;
+    if (BraceDepth == 0) {
+      if (StartsWith(line, "%")) continue;
+      if (StartsWith(trimmed, "[")) {
+        const bool isEvent = StartsWith(trimmed, "[Event ");
+        if (started && (!game.MoveText.empty() || (isEvent && hasEvent))) {
+          Pending = std::move(line);
+          PendingLine = LineNumber;
+          HavePending = true;
+          return true;
+        }
+        if (!started) started = true, game.Line = LineNumber;
+        hasEvent = hasEvent || isEvent;
+        game.Tags.push_back(std::move(line));
+        continue;
+      }
+    }
+    if (IsBlankLine(line)) continue;
+    // Track comments across lines; a ";" comment runs to the end of its line.
+    size_t keep = line.size();
+    for (size_t i = 0; i < line.size(); ++i) {
+      const char c = line[i];
+      if (BraceDepth > 0) {
+        if (c == '}') BraceDepth = 0;
+      } else if (c == '{') {
+        BraceDepth = 1;
+      } else if (c == ';') {
+        keep = i;
+        break;
+      }
+    }
+    if (keep == 0 || IsBlankLine(std::string_view(line).substr(0, keep))) continue;
+    if (!started) started = true, game.Line = LineNumber;
+    game.MoveText.append(line, 0, keep);
+    game.MoveText += ' ';
+  }
+  return started;
+}
+
+bool ScanPgnFile(const std::string& path, PgnGames* games, std::string* error,
+                 const std::function<void(int, long long)>& progress) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  PgnGames table;
+  PgnScanner scanner(in);
+  PgnGame game;
+  while (scanner.Next(game)) {
+    table.Games.push_back(std::move(game));
+    if (progress && table.Games.size() % 4096 == 0)
+      progress(static_cast<int>(table.Games.size() - 1), scanner.BytesRead());
+  }
+  if (in.bad()) {
+    *error = "error while reading " + path;
+    return false;
+  }
+  table.PgnGameCount = static_cast<int>(table.Games.size() - 1);
+  table.PgnCurrentGame = table.PgnGameCount;
+  table.PgnListRow = 0;
+  *games = std::move(table);
+  return true;
+}
+
+std::vector<std::pair<std::string, std::string>> ParseTagPairs(std::string_view line) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  size_t i = 0;
+  while (true) {
+    i = line.find('[', i);
+    if (i == std::string_view::npos) break;
+    ++i;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    const size_t nameStart = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '"' && line[i] != ']') ++i;
+    std::string name(line.substr(nameStart, i - nameStart));
+    const size_t quote = line.find('"', i);
+    const size_t close = line.find(']', i);
+    if (name.empty() || quote == std::string_view::npos || (close != std::string_view::npos && close < quote)) {
+      if (close == std::string_view::npos) break;
+      i = close + 1;
+      continue;
+    }
+    std::string value;
+    for (i = quote + 1; i < line.size() && line[i] != '"'; ++i) {
+      if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) ++i;
+      value += line[i];
+    }
+    pairs.emplace_back(std::move(name), std::move(value));
+    const size_t end = line.find(']', i);
+    if (end == std::string_view::npos) break;
+    i = end + 1;
+  }
+  return pairs;
+}
+
+std::string TagValue(const PgnGame& game, std::string_view name, bool* found) {
+  std::string value;
+  bool seen = false;
+  for (const std::string& line : game.Tags)
+    for (auto& [n, v] : ParseTagPairs(line))
+      if (n == name) value = v, seen = true;
+  if (found) *found = seen;
+  return value;
+}
+
+std::string PgnListTitle(int gameCount) { return "PGN " + std::to_string(gameCount) + " Partien"; }
+
+const std::vector<PgnListColumn>& PgnListColumns() {
+  static const std::vector<PgnListColumn> columns = {
+      {"NR.", 50}, {"Event", 200}, {"Weiss", 225}, {"Schwarz", 225}, {"Ergebnis", 100}};
+  return columns;
+}
+
+std::vector<std::string> PgnListRowTexts(const PgnGame& game, int number) {
+  std::vector<std::string> row(5);
+  row[0] = std::to_string(number);
+  for (const std::string& line : game.Tags) {
+    for (auto& [name, value] : ParseTagPairs(line)) {
+      if (name == "Event") row[1] = value;
+      else if (name == "White") row[2] = value;
+      else if (name == "Black") row[3] = value;
+      else if (name == "Result") row[4] = value;
+      else if (name == "WhiteElo") row[2] += "    ( " + value + " )";
+      else if (name == "BlackElo") row[3] += "    ( " + value + " )";
+    }
+  }
+  return row;
+}
+
+}  // namespace zf

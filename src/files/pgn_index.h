@@ -1,0 +1,76 @@
+#pragma once
+// PGN files: the scan into the game table, tag values, and the texts the game list shows.
+
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zf {
+
+// One game as the scan found it.
+struct PgnGame {
+  std::vector<std::string> Tags;  // tag lines in file order, as read
+  std::string MoveText;           // the other non-empty lines joined, each followed by one blank
+  long Line = 0;                  // line of the file where the game starts (1-based)
+};
+
+// The game table. Entry 0 is not used; games are numbered from 1 and the table grows as needed.
+struct PgnGames {
+  std::vector<PgnGame> Games = std::vector<PgnGame>(1);
+  int PgnCurrentGame = 0;
+  int PgnGameCount = 0;
+  int PgnListRow = 0;
+};
+
+// Reads a PGN stream game by game, so that files of any size can be walked without holding them.
+//
+// A game starts at an "[Event " line, and also at any tag line that follows move text (files that
+// leave out the Event tag), or at move text when no game has started yet. A tag line is a line
+// that starts with "[" outside a brace comment; a "[" inside move text or a comment stays move
+// text. ";" comments and "%" escape lines are dropped here because the lines get joined.
+class PgnScanner {
+ public:
+  explicit PgnScanner(std::istream& in) : In(in) {}
+  // The next game; false at the end of the input.
+  bool Next(PgnGame& game);
+  long LinesRead() const { return LineNumber; }
+  long long BytesRead() const { return Bytes; }
+
+ private:
+  bool ReadLine(std::string& line);
+  std::istream& In;
+  std::string Pending;  // tag line that opened the next game
+  bool HavePending = false;
+  long PendingLine = 0;
+  long LineNumber = 0;
+  long long Bytes = 0;
+  int BraceDepth = 0;  // an open "{" comment spanning lines
+};
+
+// Scans the file at path into games. False with a message when the file cannot be read.
+// `progress` (may be empty) is called every few thousand games with the count so far.
+bool ScanPgnFile(const std::string& path, PgnGames* games, std::string* error,
+                 const std::function<void(int games, long long bytes)>& progress = {});
+
+// Tag pairs of a tag line: name and value ("[White \"Kasparov, G.\"]"). Several pairs on one
+// line are all returned. Escaped quotes and backslashes in values are undone.
+std::vector<std::pair<std::string, std::string>> ParseTagPairs(std::string_view line);
+
+// Value of the last tag of that name in the game, or "" (found = false).
+std::string TagValue(const PgnGame& game, std::string_view name, bool* found = nullptr);
+
+// The list window: its title, its columns with widths, and one row per game.
+std::string PgnListTitle(int gameCount);
+struct PgnListColumn {
+  const char* Name;
+  int Width;
+};
+const std::vector<PgnListColumn>& PgnListColumns();
+// Number, Event, Weiss (with Elo), Schwarz (with Elo), Ergebnis.
+std::vector<std::string> PgnListRowTexts(const PgnGame& game, int number);
+
+}  // namespace zf

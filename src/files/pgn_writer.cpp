@@ -1,0 +1,146 @@
+#include "files/pgn_writer.h"
+
+#include <cstdlib>
+
+#include "board/fen.h"
+#include "board/game_move.h"
+#include "board/legality.h"
+
+namespace zf {
+
+namespace {
+
+std::string Escaped(const std::string& value) {
+  std::string out;
+  for (char c : value) {
+    if (c == '"' || c == '\\') out += '\\';
+    // Tag values stay on their line.
+    out += (c == '\n' || c == '\r') ? ' ' : c;
+  }
+  return out;
+}
+
+bool SameFirstFields(const std::string& a, std::string_view b) {
+  auto cut = [](std::string_view f) {
+    size_t pos = 0;
+    for (int k = 0; k < 4 && pos != std::string_view::npos; ++k) pos = f.find(' ', pos + 1);
+    return f.substr(0, pos);
+  };
+  return cut(a) == cut(b);
+}
+
+std::string MoveProblem(size_t index, const Move& m, const char* what) {
+  std::string text = "move ";
+  text.append(std::to_string(index + 1)).append(" (").append(UciMoveText(m)).append(") ").append(what);
+  return text;
+}
+
+}  // namespace
+
+std::string StandardSan(const Position& pos, const Move& m, const std::vector<Move>& legal) {
+  if (m.Kind == KindCastleShort) return "O-O";
+  if (m.Kind == KindCastleLong) return "O-O-O";
+  const int piece = pos.Board[m.From];
+  const bool capture = pos.Board[m.To] != Empty || m.Kind == KindEnPassant;
+  std::string san;
+  if (std::abs(piece) == WhitePawn) {
+    if (capture) san += SquareName(m.From)[0], san += 'x';
+    san += SquareName(m.To);
+    if (m.Kind >= KindPromoteQueen) san += '=', san += "QRBN"[m.Kind - KindPromoteQueen];
+    return san;
+  }
+  san += "PRQKNB"[std::abs(piece) - WhitePawn];
+  bool rival = false, sameFile = false, sameRank = false;
+  for (const Move& other : legal) {
+    if (other.To != m.To || other.From == m.From || pos.Board[other.From] != piece) continue;
+    rival = true;
+    sameFile = sameFile || FileOf(other.From) == FileOf(m.From);
+    sameRank = sameRank || RankOf(other.From) == RankOf(m.From);
+  }
+  if (rival) {
+    if (!sameFile) san += SquareName(m.From)[0];
+    else if (!sameRank) san += SquareName(m.From)[1];
+    else san += SquareName(m.From);
+  }
+  if (capture) san += 'x';
+  san += SquareName(m.To);
+  return san;
+}
+
+std::string CheckSuffix(Position& pos, const std::vector<Move>& legal) {
+  const int king = pos.SideToMove == White ? WhiteKing : BlackKing;
+  for (int s = A1; s <= H8; ++s) {
+    if (!IsPlayingSquare(s) || pos.Board[s] != king) continue;
+    if (!SquareAttacked(pos.Board, s, pos.SideToMove == White ? -1 : 1, true)) return "";
+    return legal.empty() ? "#" : "+";
+  }
+  return "";
+}
+
+std::vector<Move> GameMoves(const GameRecord& game) {
+  std::vector<Move> moves;
+  for (int i = 0; i < game.GameIndex && i < static_cast<int>(game.Entries.size()); ++i)
+    if (game[i].From > 0) moves.push_back({game[i].From, game[i].To, game[i].Kind});
+  return moves;
+}
+
+bool WritePgnGame(Position& scratch, const std::string& startFen, const std::vector<Move>& moves,
+                  const std::vector<PgnTag>& tags, std::string* out, std::string* error) {
+  if (!SetFromFen(scratch, startFen, error)) return false;
+  const std::string setUpFen = ToFen(scratch);
+  static const char* const Roster[7] = {"Event", "Site", "Date", "Round", "White", "Black", "Result"};
+  std::string rosterValues[7] = {"?", "?", "????.??.??", "?", "?", "?", "*"};
+  std::vector<const PgnTag*> others;
+  for (const PgnTag& t : tags) {
+    bool inRoster = false;
+    for (int k = 0; k < 7; ++k)
+      if (t.Name == Roster[k]) rosterValues[k] = t.Value, inRoster = true;
+    if (!inRoster && t.Name != "SetUp" && t.Name != "FEN") others.push_back(&t);
+  }
+  std::string text;
+  auto tag = [&text](const std::string& name, const std::string& value) {
+    text.append("[").append(name).append(" \"").append(Escaped(value)).append("\"]\n");
+  };
+  for (int k = 0; k < 7; ++k) tag(Roster[k], rosterValues[k]);
+  if (!SameFirstFields(setUpFen, StartFen)) tag("SetUp", "1"), tag("FEN", setUpFen);
+  for (const PgnTag* t : others) tag(t->Name, t->Value);
+  text += '\n';
+
+  std::string line;
+  auto put = [&](const std::string& token) {
+    if (!line.empty() && line.size() + 1 + token.size() > 79) text += line + '\n', line.clear();
+    if (!line.empty()) line += ' ';
+    line += token;
+  };
+  int number = scratch.FirstMoveNumber;
+  std::vector<Move> legal = LegalGameMoves(scratch);
+  for (size_t i = 0; i < moves.size(); ++i) {
+    const Move& wanted = moves[i];
+    const Move* move = nullptr;
+    for (const Move& m : legal)
+      if (m.From == wanted.From && m.To == wanted.To &&
+          (m.Kind < KindPromoteQueen || m.Kind == wanted.Kind))
+        move = &m;
+    if (!move) {
+      *error = MoveProblem(i, wanted, "is not legal");
+      return false;
+    }
+    std::string san = StandardSan(scratch, *move, legal);
+    const bool white = scratch.SideToMove == White;
+    if (white) put(std::to_string(number) + ".");
+    else if (i == 0) put(std::to_string(number) + "...");
+    if (!PlayGameMove(scratch, *move)) {
+      *error = MoveProblem(i, wanted, "could not be played");
+      return false;
+    }
+    legal = LegalGameMoves(scratch);
+    put(san + CheckSuffix(scratch, legal));
+    if (!white) ++number;
+  }
+  put(rosterValues[6]);
+  text += line + "\n\n";
+  *out += text;
+  return true;
+}
+
+}  // namespace zf
