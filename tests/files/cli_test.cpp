@@ -1,0 +1,202 @@
+// The command-line tools, run as real processes on files in a temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "board/fen.h"
+#include "files/pgn_writer.h"
+#include "random_games.h"
+#include "test_util.h"
+
+namespace zf {
+namespace {
+
+using test::Fixture;
+using test::Lines;
+using test::ReadFile;
+using test::RunTool;
+using test::SplitTabs;
+using test::TempDir;
+using test::WriteFile;
+
+const std::string Pgn = ZF_PGN_TOOL;
+const std::string Book = ZF_BOOK_TOOL;
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+TEST(PgnTool, ListsAndReplaysGames) {
+  TempDir dir;
+  auto r = RunTool(Pgn + " list " + Quote(Fixture("standard_forms.pgn")), dir);
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  const std::vector<std::string> rows = Lines(r.Out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], "1\tStandard forms\tWeiss, A.\tSchwarz, B.\t0-1");
+
+  r = RunTool(Pgn + " list " + Quote(Fixture("latin1.pgn")), dir);
+  EXPECT_EQ(r.Out, "1\tLatin-1 \xe9v\xe9nement\tM\xfcller\tG\xf6tz\t1-0\n");
+
+  r = RunTool(Pgn + " replay " + Quote(Fixture("setup.pgn")), dir);
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  EXPECT_EQ(r.Out, "1\t4\t0\t8/8/4k3/8/4P3/8/4K3/8 b - - 0 42\n");
+
+  r = RunTool(Pgn + " replay " + Quote(Fixture("truncated.pgn")) + " 2", dir);
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  const std::vector<std::string> cells = SplitTabs(Lines(r.Out).at(0));
+  ASSERT_EQ(cells.size(), 4u);
+  EXPECT_EQ(cells[0], "2");
+  EXPECT_EQ(cells[1], "4");
+  EXPECT_EQ(cells[2], "1");
+  EXPECT_NE(r.Err.find("\"Bb\""), std::string::npos) << r.Err;
+
+  r = RunTool(Pgn + " replay " + Quote(Fixture("empty.pgn")), dir);
+  EXPECT_EQ(r.Exit, 0);
+  EXPECT_EQ(r.Out, "");
+}
+
+TEST(PgnTool, ErrorsGiveAMessageAndAnExitCode) {
+  TempDir dir;
+  struct Case {
+    std::string Args;
+    int Exit;
+    const char* Says;
+  };
+  const Case cases[] = {
+      {"list " + Quote(dir.File("missing.pgn")), 1, "cannot open"},
+      {"replay " + Quote(Fixture("truncated.pgn")) + " 9", 1, "no game 9"},
+      {"replay " + Quote(Fixture("truncated.pgn")) + " zwei", 2, "whole number"},
+      {"replay " + Quote(dir.Path), 1, "error while reading"},
+      {"sort x.pgn", 2, "usage"},
+      {"", 2, "usage"},
+  };
+  for (const Case& c : cases) {
+    const auto r = RunTool(Pgn + " " + c.Args, dir);
+    EXPECT_EQ(r.Exit, c.Exit) << c.Args;
+    EXPECT_NE(r.Err.find(c.Says), std::string::npos) << c.Args << ": " << r.Err;
+  }
+}
+
+// A few hundred games written by the PGN writer replay through the tool to the positions the
+// random player reached with the generator's legal moves.
+TEST(PgnTool, ReplayAgreesWithTheGamesAsPlayed) {
+  TempDir dir;
+  auto pos = Position::Create();
+  auto scratch = Position::Create();
+  uint64_t rng = 20261212;
+  std::vector<RandomGame> games;
+  std::string text;
+  for (int n = 1; n <= 300; ++n) {
+    games.push_back(PlayRandomGame(*pos, &rng, 160, std::string(StartFen)));
+    std::string error;
+    ASSERT_TRUE(WritePgnGame(*scratch, games.back().StartFen, games.back().Moves,
+                             {{"Event", "Zufall " + std::to_string(n)}, {"Result", games.back().Result}}, &text,
+                             &error))
+        << error;
+  }
+  WriteFile(dir.File("games.pgn"), text);
+  const auto r = RunTool(Pgn + " replay " + Quote(dir.File("games.pgn")), dir);
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  const std::vector<std::string> lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), games.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<std::string> cells = SplitTabs(lines[i]);
+    ASSERT_EQ(cells.size(), 4u) << lines[i];
+    EXPECT_EQ(cells[0], std::to_string(i + 1));
+    EXPECT_EQ(cells[1], std::to_string(games[i].Moves.size())) << "game " << i + 1;
+    EXPECT_EQ(cells[2], "0") << "game " << i + 1;
+    EXPECT_EQ(cells[3], games[i].FinalFen) << "game " << i + 1;
+  }
+}
+
+TEST(BookTool, BuildListAndProbe) {
+  TempDir dir;
+  WriteFile(dir.File("a.pgn"),
+            "[Event \"1\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 1-0\n\n"
+            "[Event \"2\"]\n[Result \"0-1\"]\n\n1. e4 c5 0-1\n");
+  WriteFile(dir.File("b.pgn"), "[Event \"3\"]\n[Result \"1/2-1/2\"]\n\n1. d4 d5 1/2-1/2\n");
+  const std::string buch = Quote(dir.File("buch"));
+  auto r = RunTool(Book + " build " + Quote(dir.File("a.pgn")) + " " + Quote(dir.File("b.pgn")) + " -o " + buch, dir);
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  EXPECT_EQ(r.Out, "3 games read, 3 records written to " + dir.File("buch") + "\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.File("a.pgn")));  // the tool leaves the PGN where it is
+
+  r = RunTool(Book + " list " + buch, dir);
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  const std::vector<std::string> lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 5u + 4 + 4);  // per record: count, moves, result
+  EXPECT_EQ(lines[0], "2");
+  EXPECT_EQ(lines[1].substr(0, 8), "e2-e4 0 ");
+  EXPECT_EQ(lines[4], "1-0");
+
+  r = RunTool(Book + " probe -b " + buch + " --seed 7", dir);
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  const std::vector<std::string> probe = Lines(r.Out);
+  ASSERT_EQ(probe.size(), 3u);
+  EXPECT_EQ(probe[0], "e2e4 1 0 1");
+  EXPECT_EQ(probe[1], "d2d4 0 1 0");
+  EXPECT_TRUE(probe[2] == "pick e2e4" || probe[2] == "pick d2d4") << probe[2];
+
+  // After 1. e4 black has two book replies, one from a game black lost.
+  r = RunTool(Book + " probe -b " + buch + " rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", dir);
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  EXPECT_EQ(r.Out, "e7e5 1 0 0\nc7c5 0 0 1\npick c7c5\n");
+
+  r = RunTool(Book + " probe -b " + buch + " 8/8/8/8/8/8/8/8 w - - 0 1", dir);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(r.Exit, 2);  // no kings: refused
+  EXPECT_NE(r.Err.find("king"), std::string::npos) << r.Err;
+}
+
+TEST(BookTool, ErrorsLeaveTheBookAlone) {
+  TempDir dir;
+  WriteFile(dir.File("a.pgn"), "[Event \"1\"]\n[Result \"1-0\"]\n\n1. e4 e5 1-0\n");
+  const std::string buch = Quote(dir.File("buch"));
+  ASSERT_EQ(RunTool(Book + " build " + Quote(dir.File("a.pgn")) + " -o " + buch, dir).Exit, 0);
+  const std::string before = ReadFile(dir.File("buch"));
+  struct Case {
+    std::string Args;
+    int Exit;
+    const char* Says;
+  };
+  const Case cases[] = {
+      {"build " + Quote(dir.File("a.pgn")) + " " + Quote(dir.File("gone.pgn")) + " -o " + buch, 1, "gone.pgn"},
+      {"build -o " + buch, 2, "usage"},
+      {"list " + Quote(dir.File("nichts")), 1, "cannot open"},
+      {"probe -b " + Quote(dir.File("nichts")), 1, "cannot open"},
+      {"probe -b " + buch + " not a fen", 2, "bad FEN"},
+      {"probe -b " + buch + " --seed x", 2, "seed"},
+      {"build " + Quote(dir.File("a.pgn")) + " -o " + Quote(dir.Path), 1, "unchanged"},
+      {"frobnicate", 2, "usage"},
+  };
+  for (const Case& c : cases) {
+    const auto r = RunTool(Book + " " + c.Args, dir);
+    EXPECT_EQ(r.Exit, c.Exit) << c.Args;
+    EXPECT_NE(r.Err.find(c.Says), std::string::npos) << c.Args << ": " << r.Err;
+  }
+  EXPECT_EQ(ReadFile(dir.File("buch")), before);
+}
+
+// The default book's source: every line replays in full.
+TEST(DefaultBook, EveryOpeningReplays) {
+  const std::string openings = ZF_OPENINGS_PGN;
+  if (!std::filesystem::exists(openings)) GTEST_SKIP() << openings << " is not there yet";
+  TempDir dir;
+  const auto r = RunTool(Pgn + " replay " + Quote(openings), dir);
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  const std::vector<std::string> lines = Lines(r.Out);
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines) {
+    const std::vector<std::string> cells = SplitTabs(line);
+    ASSERT_EQ(cells.size(), 4u) << line;
+    EXPECT_EQ(cells[2], "0") << "game " << cells[0] << " has moves that fit nothing";
+    EXPECT_GE(std::stoi(cells[1]), 10) << "game " << cells[0] << " is too short for a book line";
+  }
+  EXPECT_TRUE(r.Err.empty()) << r.Err;
+  const auto built = RunTool(Book + " build " + Quote(openings) + " -o " + Quote(dir.File("buch")), dir);
+  ASSERT_EQ(built.Exit, 0) << built.Err;
+  EXPECT_EQ(built.Out, std::to_string(lines.size()) + " games read, " + std::to_string(lines.size()) +
+                           " records written to " + dir.File("buch") + "\n");
+}
+
+}  // namespace
+}  // namespace zf

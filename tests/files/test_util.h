@@ -46,7 +46,7 @@ struct CommandResult {
 };
 
 // Runs a shell command line; standard error goes to a file beside it.
-inline CommandResult Run(const std::string& command, const TempDir& dir) {
+inline CommandResult RunTool(const std::string& command, const TempDir& dir) {
   CommandResult r;
   const std::string errFile = dir.File("stderr.txt");
   FILE* p = popen((command + " 2>" + errFile).c_str(), "r");
