@@ -1,0 +1,90 @@
+// The gives-check test against a plain attack test, over every move of varied positions.
+#include "board/legality.h"
+#include "helpers.h"
+
+namespace zf::testing {
+namespace {
+
+template <int Side>
+void CompareChecks(Arena& a, const std::string& fen) {
+  Position& p = *a.Pos;
+  p.Ply = 1;
+  p.ListBase = ListBlock;
+  p.SearchDepth = MaxPly;  // every move, not only captures
+  p.PlyFrom[1] = p.MoveFrom;
+  p.PlyTo[1] = p.MoveTo;
+  p.PlyKind[1] = 0;
+  p.ComputeHashKey();
+  for (auto& flags : p.CastleLost) flags[2] = flags[0];
+  p.Ply = 2;
+  p.ListBase = 2 * ListBlock;
+  p.template Generate<Side>();
+  p.WhiteKingCapture = p.BlackKingCapture = 0;
+  const int enemyKing = Side == White ? BlackKing : WhiteKing;
+  int checks = 0;
+  for (int i = 0; i < p.PlyMoveCount[2]; ++i) {
+    p.PickNextMove();
+    const Move m{p.PlyFrom[2], p.PlyTo[2], p.PlyKind[2]};
+    p.template MakeMoveFull<Side>();
+    p.PlyGivesCheck[2] = 0;
+    a.S->template GivesCheck<Side>();
+    int king = 0;
+    for (int s = 26; s <= 117; ++s)
+      if (p.Board[s] == enemyKing) king = s;
+    const bool attacked = SquareAttacked(p.Board, king, Side == White ? 1 : -1, true);
+    const bool found = p.PlyGivesCheck[2] == 1;
+    // Castling rooks and pawns taken en passant are not looked at: never a false alarm there.
+    if (m.Kind == KindCastleShort || m.Kind == KindCastleLong || m.Kind == KindEnPassant)
+      EXPECT_TRUE(attacked || !found) << fen << " " << UciMoveText(m);
+    else
+      EXPECT_EQ(found, attacked) << fen << " " << UciMoveText(m);
+    checks += found;
+    p.template UnmakeMoveFull<Side>();
+  }
+  EXPECT_EQ(p.Ply, 2);
+  (void)checks;
+}
+
+TEST(GivesCheck, AgreesWithTheAttackTestOnEveryMove) {
+  const char* fens[] = {
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1",
+      // discovered checks by rook, bishop and queen lines, pawn and knight checks, promotions
+      "4k3/8/4N3/8/1B2R3/8/3P4/K3Q3 w - - 0 1",
+      "1k6/1P6/8/2n5/8/8/1R6/1K2r3 w - - 0 1",
+      "6k1/1P3pp1/4b3/3N4/8/2B5/5PPP/3R2K1 w - - 0 1",
+      "3r2k1/5ppp/8/2n1q3/8/3b4/PPp5/K7 b - - 0 1",
+      "8/8/3k4/8/2Pp4/8/8/3RK3 b - c3 0 1",
+      "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
+      "5k2/8/8/8/8/8/8/R3K2R w KQ - 0 1",
+  };
+  for (const char* fen : fens) {
+    Arena a(fen);
+    if (a.Pos->SideToMove == White)
+      CompareChecks<White>(a, fen);
+    else
+      CompareChecks<Black>(a, fen);
+  }
+}
+
+TEST(GivesCheck, CastlingThatUncoversTheRookIsNotCounted) {
+  // After O-O-O the rook on d1 checks the king on d8, which the test does not look at.
+  Arena a("3k4/8/8/8/8/8/8/R3K3 w Q - 0 1");
+  Position& p = *a.Pos;
+  p.Ply = 2;
+  p.ListBase = 2 * ListBlock;
+  p.PlyFrom[2] = p.MoveFrom = E1;
+  p.PlyTo[2] = p.MoveTo = C1;
+  p.PlyKind[2] = KindCastleLong;
+  p.PlyMoved[2] = WhiteKing;
+  p.PlyCaptured[2] = 0;
+  p.MakeWhiteMoveFull();
+  p.PlyGivesCheck[2] = 0;
+  a.S->WhiteGivesCheck();
+  EXPECT_EQ(p.Board[D1], WhiteRook);
+  EXPECT_EQ(p.PlyGivesCheck[2], 0);
+  p.UnmakeWhiteMoveFull();
+}
+
+}  // namespace
+}  // namespace zf::testing

@@ -1,0 +1,267 @@
+// The computer move driver: mates, the end of the game, stops, the book at the root, hints.
+#include "helpers.h"
+
+namespace zf::testing {
+namespace {
+
+struct MateCase {
+  const char* Fen;
+  const char* Move;  // the one mating move, or "" when there are several
+  int Score;         // white-positive
+  const char* Shown;
+};
+
+TEST(ComputerMove, FindsAndPlaysMates) {
+  const MateCase cases[] = {
+      {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "d1d8", 16000, "Matt in 0"},
+      {"r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", "d5f6", 15998, "Matt in 2"},
+      {"6k1/pp4p1/2p5/2bp4/8/P5Pb/1P3rrP/2BRRN1K b - - 0 1", "g2g1", -15998, "Matt in 2"},
+      {"r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", "f6a6", 15996, "Matt in 4"},
+      {"r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", "", -15996, "Matt in 4"},
+  };
+  for (const MateCase& c : cases) {
+    SCOPED_TRACE(c.Fen);
+    Arena a(c.Fen);
+    const int side = a.Pos->SideToMove;
+    a.ToDepth(8);
+    EXPECT_EQ(a.S->IterationScore, c.Score);
+    ASSERT_EQ(a.Pos->Game.GameIndex - (side == Black ? 1 : 0), 1) << "one move played";
+    if (*c.Move) {
+      EXPECT_EQ(Text(a.LastPlayed()), c.Move);
+    }
+    EXPECT_NE(a.Pos->SideToMove, side);
+    EXPECT_EQ(a.Ui.Records, 1);
+    ASSERT_FALSE(a.Ui.Blocks.empty());
+    EXPECT_NE(a.Ui.Blocks.back().Score.find(std::string("Bewertung-> ") + c.Shown + "     Zeit->"), std::string::npos)
+        << a.Ui.Blocks.back().Score;
+    // The mover's mate is marked in the line; only a mate by the move itself is announced after it.
+    EXPECT_EQ(a.Ui.Blocks.back().Line.substr(a.Ui.Blocks.back().Line.size() - 2), "++");
+    const std::vector<std::string> announced =
+        c.Score == 16000 || c.Score == -16000 ? std::vector<std::string>{"Schachmatt !!!"} : std::vector<std::string>{};
+    EXPECT_EQ(a.Ui.Messages, announced);
+    // The moves of the game after the mate leave the loser no legal move (mate in 1 only).
+    if (announced.size()) {
+      EXPECT_TRUE(LegalGameMoves(*a.Pos).empty());
+    }
+  }
+}
+
+TEST(ComputerMove, AnnouncesTheEndOfTheGameWithoutMoving) {
+  const struct {
+    const char* Fen;
+    const char* Message;
+  } cases[] = {
+      {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "Schwarz ist Patt !!! "},
+      {"8/8/8/8/8/6k1/5q2/7K w - - 0 1", "Weis ist Patt !!! "},
+      {"R5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", "Schwarz ist Schachmatt !!!"},
+      {"6k1/8/8/8/8/8/5PPP/3r2K1 w - - 0 1", "Weis ist Schachmatt !!!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Fen);
+    Arena a(c.Fen);
+    a.S->AnalysisOn = 0;
+    a.ToDepth(4);
+    EXPECT_EQ(a.Ui.Messages, std::vector<std::string>{c.Message});
+    EXPECT_EQ(a.Pos->Game.GameLength, 0) << "no move played";
+    EXPECT_EQ(ToFen(*a.Pos), std::string(c.Fen));
+    EXPECT_EQ(a.Ui.Unchecked, 1);
+    EXPECT_EQ(a.S->StalemateFound, std::string(c.Message).find("Patt") != std::string::npos ? 1 : 0);
+  }
+}
+
+TEST(ComputerMove, EndOfGameIsFoundEvenWhenTheTimeIsGoneAtOnce) {
+  // A zero time limit ends the first iteration before its re-search: the game end must still be
+  // seen, and no move made up.
+  Arena a("R5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1");
+  a.S->MoveTimeLimit = 0;
+  a.S->DepthLimit = 0;
+  a.S->ComputerMove();
+  EXPECT_EQ(a.Ui.Messages, std::vector<std::string>{"Schwarz ist Schachmatt !!!"});
+  EXPECT_EQ(a.Ui.Records, 0);
+}
+
+TEST(ComputerMove, RepetitionOfTheGameScoresZero) {
+  // Black is a queen down; its knight can go back to f6 for the third time.
+  const std::string fen = "4k1n1/8/8/8/8/8/8/3QK1N1 w - - 0 1";
+  const std::vector<std::string> shuffle = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3"};
+  Arena repeated(fen, shuffle);
+  repeated.ToDepth(4);
+  EXPECT_EQ(repeated.S->IterationScore, 0);
+  EXPECT_EQ(Text(repeated.LastPlayed()), "g8f6");
+
+  // The same position without that history is simply lost for black.
+  Arena fresh("4k1n1/8/8/8/8/5N2/8/3QK3 b - - 0 1");
+  fresh.ToDepth(4);
+  EXPECT_GT(fresh.S->IterationScore, 500);
+}
+
+TEST(ComputerMove, AspirationWindowIsSearchedAgainWhenTheScoreJumps) {
+  // White wins the queen (fail high); black wins the queen (fail low, seen from white).
+  const struct {
+    const char* Fen;
+    const char* Move;
+    int Sign;
+  } cases[] = {
+      {"4k3/8/8/3q4/8/8/3R4/4K3 w - - 0 1", "d2d5", 1},
+      {"4k3/3r4/8/8/3Q4/8/8/4K3 b - - 0 1", "d7d4", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Fen);
+    Arena a(c.Fen);
+    a.ToDepth(1);
+    EXPECT_EQ(a.S->AspirationResearches, 1);
+    EXPECT_EQ(Text(a.LastPlayed()), c.Move);
+    EXPECT_GT(c.Sign * (a.S->IterationScore - a.S->RootEval), 700);
+    EXPECT_EQ(a.S->LastScore, a.S->IterationScore);
+  }
+}
+
+constexpr const char* Middlegame = "r3r1k1/2p2ppp/p1p1bn2/8/1q2P3/2NPQN2/PPP3PP/R4RK1 b - - 2 15";
+
+TEST(ComputerMove, TimeStopPlaysTheLastCompleteLine) {
+  Arena a(Middlegame);
+  a.S->PollInterval = 1024;
+  a.S->MoveTimeLimit = 60;
+  a.S->ComputerMove();
+  ASSERT_FALSE(a.Ui.Blocks.empty());
+  EXPECT_EQ(Text(a.LastPlayed()), Text(a.Ui.Blocks.back().First));
+}
+
+TEST(ComputerMove, StopWithoutPendingEventPlaysTheLineShownLast) {
+  // A stop that comes in the middle of an iteration must not let a half-searched root move in.
+  Arena a(Middlegame);
+  size_t blocksAtStop = 0;
+  a.Ui.OnPoll = [&](Search& s) {
+    if (blocksAtStop == 0 && s.Pos.SearchDepth >= 5 && a.Ui.Polls % 5000 == 0) {
+      s.StopSearch = 1;
+      blocksAtStop = a.Ui.Blocks.size();
+    }
+  };
+  a.ToDepth(20);
+  ASSERT_GT(blocksAtStop, 0u);
+  EXPECT_EQ(a.Ui.Blocks.size(), blocksAtStop) << "nothing shown after the stop";
+  EXPECT_EQ(Text(a.LastPlayed()), Text(a.Ui.Blocks.back().First));
+}
+
+TEST(ComputerMove, UserInputStopsTheSearchWithoutAMove) {
+  Arena a(Middlegame);
+  const std::string before = BoardText(*a.Pos);
+  a.Ui.OnPoll = [&](Search& s) {
+    if (a.Ui.Polls == 3000) s.StopSearch = s.PendingEvent = 1;
+  };
+  a.ToDepth(20);
+  EXPECT_EQ(a.Pos->Game.GameLength, 0);
+  EXPECT_EQ(a.Pos->SideToMove, Black);
+  EXPECT_EQ(BoardText(*a.Pos), before);
+  EXPECT_EQ(a.Ui.Records, 0);
+  EXPECT_EQ(a.S->StopSearch, 0);
+  EXPECT_EQ(a.S->PendingEvent, 1) << "left for the event loop";
+}
+
+TEST(ComputerMove, AnalysisNeverPlaysAndEndsOnStop) {
+  Arena a(Middlegame);
+  a.S->AnalysisOn = 1;
+  a.S->MoveTimeLimit = 2000000000;
+  a.Ui.OnPoll = [&](Search& s) {
+    if (a.Ui.Polls == 20000) s.StopSearch = 1;
+  };
+  a.S->ComputerMove();
+  EXPECT_EQ(a.Ui.Records, 0);
+  EXPECT_EQ(a.S->StopSearch, 0);
+  EXPECT_TRUE(IsLegalGameMove(*a.Pos, a.S->KeptMove(2)));
+}
+
+// A book that always offers one move.
+BookProbeResult Offer(int from, int to, int* probes) {
+  ++*probes;
+  BookProbeResult r;
+  r.Candidates.push_back({from, to, 1, 0, 0});
+  r.BookFrom = from;
+  r.BookTo = to;
+  r.Opened = true;
+  return r;
+}
+
+TEST(ComputerMove, BookMovesArePlayedOnlyWhenLegalAndNeverAsAHint) {
+  const struct {
+    const char* Fen;
+    const char* Offered;
+    bool Hint;
+    bool Played;
+  } cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "b1c3", false, true},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "b1c3", true, false},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e5", false, false},  // not a move
+      {"4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", "e2c3", false, false},  // the knight is pinned
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Fen) + " " + c.Offered + (c.Hint ? " hint" : ""));
+    Arena a(c.Fen);
+    const Move offered = M(c.Offered);
+    int probes = 0;
+    a.S->UseBook = 1;
+    a.S->ProbeBook = [&](Search&) { return Offer(offered.From, offered.To, &probes); };
+    a.S->HintMode = c.Hint ? 1 : 0;
+    a.S->MoveTimeLimit = 50;
+    a.S->ComputerMove();
+    EXPECT_EQ(probes, 1);
+    if (c.Played) {
+      EXPECT_EQ(Text(a.LastPlayed()), c.Offered);
+      EXPECT_EQ(a.S->NodeCount, 0) << "played without a search";
+    } else if (c.Hint) {
+      EXPECT_EQ(a.Pos->Game.GameIndex, 0) << "a hint plays nothing";
+      EXPECT_TRUE(IsLegalGameMove(*a.Pos, {a.Pos->MoveFrom, a.Pos->MoveTo, a.Pos->LastMoveType}));
+      EXPECT_GT(a.S->NodeCount, 0) << "the hint comes from the search";
+    } else {
+      ASSERT_EQ(a.Pos->Game.GameIndex, 1);
+      EXPECT_NE(Text(a.LastPlayed()), c.Offered);
+    }
+  }
+}
+
+TEST(ComputerMove, BookIsLeftAloneFromTheTwentiethHalfMove) {
+  std::vector<std::string> moves;
+  for (int k = 0; k < 5; ++k)
+    for (const char* m : {"g1f3", "g8f6", "f3g1", "f6g8"}) moves.push_back(m);
+  Arena a{std::string(StartFen), moves};
+  int probes = 0;
+  a.S->UseBook = 1;
+  a.S->ProbeBook = [&](Search&) { return Offer(SquareFromName("e2"), SquareFromName("e4"), &probes); };
+  a.ToDepth(2);
+  EXPECT_EQ(probes, 0);
+}
+
+TEST(ComputerMove, KeptLineThatDoesNotFitIsNotPlayed) {
+  // A kept root move from another game must never be played, even when time is up at once.
+  Arena a(Middlegame);
+  a.Pos->PvFrom[2] = SquareFromName("e2");
+  a.Pos->PvTo[2] = SquareFromName("e4");
+  a.Pos->PvLength = 2;
+  a.S->SearchedBefore = 1;
+  a.S->MoveTimeLimit = 0;
+  a.S->ComputerMove();
+  ASSERT_EQ(a.Pos->Game.GameIndex, 2);
+  Arena check(Middlegame);
+  EXPECT_TRUE(IsLegalGameMove(*check.Pos, a.LastPlayed())) << Text(a.LastPlayed());
+}
+
+TEST(ComputerMove, DeepIterationsStayInsideThePlyArrays) {
+  // Bare kings and a queen battle with many checks: iterations run to the depth cap of 49 and
+  // extensions and quiescence push further; the sanitizer build would see any overrun.
+  for (const char* fen : {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "3qk3/8/8/8/8/8/8/3QK3 w - - 0 1"}) {
+    SCOPED_TRACE(fen);
+    Arena a(fen);
+    a.S->PollInterval = 1024;
+    a.S->DepthLimit = 60;
+    a.S->MoveTimeLimit = 1000000000;
+    a.Ui.OnPoll = [&](Search& s) {
+      if (a.Ui.Polls == 3000) s.StopSearch = 1;  // the queens would take long
+    };
+    a.S->ComputerMove();
+    ASSERT_EQ(a.Pos->Game.GameIndex, 1);
+    EXPECT_EQ(a.Pos->Ply, 1);
+  }
+}
+
+}  // namespace
+}  // namespace zf::testing
