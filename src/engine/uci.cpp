@@ -155,6 +155,8 @@ bool UciEngine::NextLine(std::string* line) {
 }
 
 void UciEngine::Run(std::istream& in) {
+  // The reader must not flush the output behind the main thread's back (cin is tied to cout).
+  in.tie(nullptr);
   // The reader may stay blocked in a read when "quit" ends the engine; the process end takes it.
   std::thread([this, &in] {
     for (std::string line; std::getline(in, line);) Submit(line);
