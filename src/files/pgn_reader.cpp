@@ -150,7 +150,11 @@ bool SameStartFields(const std::string& a, const std::string_view b) {
 
 }  // namespace
 
-std::vector<SanMove> GenerateSanTexts(Position& pos) {
+namespace {
+
+// The texts of the generated moves; with `onlyTo` set, only those of the moves to that square.
+// Equal texts always share their destination, so leaving the others out changes no text.
+std::vector<SanMove> SanTextsTo(Position& pos, int onlyTo) {
   const PickState saved(pos);
   pos.Ply = 1;
   pos.ListBase = ListBlock;
@@ -161,6 +165,7 @@ std::vector<SanMove> GenerateSanTexts(Position& pos) {
   moves.reserve(count);
   for (int i = 0; i < count; ++i) {
     pos.PickNextMove();
+    if (onlyTo && pos.PlyTo[1] != onlyTo) continue;
     SanMove m;
     m.From = pos.PlyFrom[1];
     m.To = pos.PlyTo[1];
@@ -188,6 +193,18 @@ std::vector<SanMove> GenerateSanTexts(Position& pos) {
   saved.Restore(pos);
   return moves;
 }
+
+// The last square named in a token ("Nbd2" d2, "exd8Q" d8), 0 for none ("O-O").
+int LastSquareOf(std::string_view token) {
+  for (size_t i = token.size(); i-- > 1;)
+    if (token[i] >= '1' && token[i] <= '8' && token[i - 1] >= 'a' && token[i - 1] <= 'h')
+      return SquareFromName(token.substr(i - 1, 2));
+  return 0;
+}
+
+}  // namespace
+
+std::vector<SanMove> GenerateSanTexts(Position& pos) { return SanTextsTo(pos, 0); }
 
 std::string RemoveCommentsAndVariations(std::string_view text) {
   std::string out;
@@ -250,7 +267,7 @@ bool PlaySanMove(Position& pos, std::string_view token) {
   while (!token.empty() && std::string_view("+#!?").find(token.back()) != std::string_view::npos)
     token.remove_suffix(1);
   if (token.empty()) return false;
-  for (const SanMove& m : GenerateSanTexts(pos))
+  for (const SanMove& m : SanTextsTo(pos, LastSquareOf(token)))
     if (m.Text == token && PlayGameMove(pos, {m.From, m.To, m.Kind})) return true;
   return PlayStandardSan(pos, token);
 }
