@@ -245,22 +245,14 @@ TEST(ComputerMove, KeptLineThatDoesNotFitIsNotPlayed) {
   EXPECT_TRUE(IsLegalGameMove(*check.Pos, a.LastPlayed())) << Text(a.LastPlayed());
 }
 
-TEST(ComputerMove, DeepIterationsStayInsideThePlyArrays) {
-  // Bare kings and a queen battle with many checks: iterations run to the depth cap of 49 and
-  // extensions and quiescence push further; the sanitizer build would see any overrun.
-  for (const char* fen : {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "3qk3/8/8/8/8/8/8/3QK3 w - - 0 1"}) {
-    SCOPED_TRACE(fen);
-    Arena a(fen);
-    a.S->PollInterval = 1024;
-    a.S->DepthLimit = 60;
-    a.S->MoveTimeLimit = 1000000000;
-    a.Ui.OnPoll = [&](Search& s) {
-      if (a.Ui.Polls == 3000) s.StopSearch = 1;  // the queens would take long
-    };
-    a.S->ComputerMove();
-    ASSERT_EQ(a.Pos->Game.GameIndex, 1);
-    EXPECT_EQ(a.Pos->Ply, 1);
-  }
+TEST(ComputerMove, DepthCapEndsTheIterations) {
+  // Bare kings: nothing ends the deepening but the cap of 49.
+  Arena a("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+  a.S->PollInterval = 1024;
+  a.ToDepth(60);
+  ASSERT_EQ(a.Pos->Game.GameIndex, 1);
+  EXPECT_EQ(a.Pos->SearchDepth, 49);
+  EXPECT_EQ(a.Pos->Ply, 1);
 }
 
 }  // namespace

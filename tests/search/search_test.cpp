@@ -60,6 +60,25 @@ TEST(Quiescence, CheckedSideWithoutLegalMoveGetsItsCheckScore) {
   EXPECT_EQ(a.S->NodeScore, 16003 - 2);
 }
 
+TEST(Search, DeepestLinesStayInsideThePlyArrays) {
+  // An iteration at the depth cap with checks everywhere: extensions and quiescence would run past
+  // ply 50; the nodes there must stop (the sanitizer build sees any overrun).
+  for (const char* fen : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                          "r3k2r/1P4P1/8/3q4/3Q4/8/1p4p1/R3K2R w KQkq - 0 1"}) {
+    SCOPED_TRACE(fen);
+    Arena a(fen);
+    PrepareRoot(a, 47);
+    a.S->ExtensionLimit = 52;
+    a.Ui.OnPoll = [&](Search& s) {
+      if (a.Ui.Polls == 200000) s.StopSearch = 1;
+    };
+    a.S->WhiteSearch();
+    EXPECT_EQ(a.Pos->Ply, 1);
+    EXPECT_EQ(a.Pos->ListBase, ListBlock);
+    EXPECT_EQ(a.S->SelDepth, MaxPly - 1) << "quiescence reached the last ply that may move";
+  }
+}
+
 TEST(TranspositionTable, ClearedEntriesAreEmptyPatterns) {
   Arena a{std::string(StartFen)};
   a.S->TableWhiteToMove[5] = {3, 0, 120, 77, 30, 46};
