@@ -31,7 +31,7 @@ t0=$(now); "$pgn_tool" replay "$work/g100k.pgn" > "$work/replay.txt" 2> /dev/nul
 echo "replay (zanderfeld-pgn replay), 100,000 games: $(rate 100000 "$t0" "$t1")"
 awk -F'\t' '$3 != 0 { bad++ } END { if (bad) { print bad " games with unmatched tokens"; exit 1 } }' "$work/replay.txt"
 
-t0=$(now); "$book_tool" build "$work/g10k.pgn" -o "$work/buch10k" > /dev/null; t1=$(now)
+t0=$(now); "$book_tool" build "$work/g10k.pgn" -o "$work/buch10k" > /dev/null 2>&1; t1=$(now)
 echo "book build (zanderfeld-book build), 10,000 games: $(rate 10000 "$t0" "$t1")"
 polyglot="$(command -v polyglot || echo /usr/games/polyglot)"
 if [[ -x "$polyglot" ]]; then

@@ -39,10 +39,10 @@ bool PgnScanner::Next(PgnGame& game) {
   bool started = false, hasEvent = false;
   if (HavePending) {
     HavePending = false;
-    game.Tags.push_back(std::move(Pending));
+    game.Tags.push_back(Pending);
     game.Line = PendingLine;
     started = true;
-    hasEvent = game.Tags.back().find("[Event ") != std::string::npos;
+    hasEvent = Pending.find("[Event ") != std::string::npos;
   }
   std::string line;
   while (ReadLine(line)) {
@@ -62,7 +62,7 @@ bool PgnScanner::Next(PgnGame& game) {
         }
         if (!started) started = true, game.Line = LineNumber;
         hasEvent = hasEvent || isEvent;
-        game.Tags.push_back(std::move(line));
+        game.Tags.push_back(line);
         continue;
       }
     }
@@ -99,6 +99,9 @@ bool ScanPgnFile(const std::string& path, PgnGames* games, std::string* error,
   PgnScanner scanner(in);
   PgnGame game;
   while (scanner.Next(game)) {
+    // The table may hold hundreds of thousands of games: no spare capacity.
+    game.MoveText.shrink_to_fit();
+    game.Tags.shrink_to_fit();
     table.Games.push_back(std::move(game));
     if (progress && table.Games.size() % 4096 == 0)
       progress(static_cast<int>(table.Games.size() - 1), scanner.BytesRead());
@@ -148,7 +151,7 @@ std::vector<std::pair<std::string, std::string>> ParseTagPairs(std::string_view 
 std::string TagValue(const PgnGame& game, std::string_view name, bool* found) {
   std::string value;
   bool seen = false;
-  for (const std::string& line : game.Tags)
+  for (std::string_view line : game.Tags)
     for (auto& [n, v] : ParseTagPairs(line))
       if (n == name) value = v, seen = true;
   if (found) *found = seen;
@@ -166,7 +169,7 @@ const std::vector<PgnListColumn>& PgnListColumns() {
 std::vector<std::string> PgnListRowTexts(const PgnGame& game, int number) {
   std::vector<std::string> row(5);
   row[0] = std::to_string(number);
-  for (const std::string& line : game.Tags) {
+  for (std::string_view line : game.Tags) {
     for (auto& [name, value] : ParseTagPairs(line)) {
       if (name == "Event") row[1] = value;
       else if (name == "White") row[2] = value;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -11,9 +12,55 @@
 
 namespace zf {
 
+// The tag lines of a game, kept in one piece of text so that tables of many games stay small.
+class PgnTagLines {
+ public:
+  PgnTagLines() = default;
+  PgnTagLines(std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) push_back(line);
+  }
+  void push_back(std::string_view line) {
+    Text.append(line);
+    Text += '\n';
+    ++Count;
+  }
+  void clear() { Text.clear(), Count = 0; }
+  void shrink_to_fit() { Text.shrink_to_fit(); }
+  size_t size() const { return Count; }
+  bool empty() const { return Count == 0; }
+
+  class const_iterator {
+   public:
+    const_iterator(const std::string* text, size_t at) : Text(text), At(at) {}
+    std::string_view operator*() const {
+      return std::string_view(*Text).substr(At, Text->find('\n', At) - At);
+    }
+    const_iterator& operator++() {
+      At = Text->find('\n', At) + 1;
+      return *this;
+    }
+    bool operator!=(const const_iterator& o) const { return At != o.At; }
+
+   private:
+    const std::string* Text;
+    size_t At;
+  };
+  const_iterator begin() const { return {&Text, 0}; }
+  const_iterator end() const { return {&Text, Text.size()}; }
+  std::string_view operator[](size_t i) const {
+    auto it = begin();
+    while (i--) ++it;
+    return *it;
+  }
+
+ private:
+  std::string Text;  // each line followed by a line feed
+  size_t Count = 0;
+};
+
 // One game as the scan found it.
 struct PgnGame {
-  std::vector<std::string> Tags;  // tag lines in file order, as read
+  PgnTagLines Tags;               // tag lines in file order, as read
   std::string MoveText;           // the other non-empty lines joined, each followed by one blank
   long Line = 0;                  // line of the file where the game starts (1-based)
 };

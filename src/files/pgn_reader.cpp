@@ -276,7 +276,7 @@ PgnReplay ReadPgnGame(Position& pos, const PgnGame& game) {
   PgnReplay r;
   bool haveFen = false, haveResult = false;
   std::string fen, setUp;
-  for (const std::string& line : game.Tags) {
+  for (std::string_view line : game.Tags) {
     for (auto& [name, value] : ParseTagPairs(line)) {
       if (name == "White") r.WhiteHeading = value;
       else if (name == "Black") r.BlackHeading = value;

@@ -89,16 +89,17 @@ TEST(PgnIndex, TagPairsAndValues) {
 
 TEST(PgnIndex, TablesGrowBeyondTheirOldBounds) {
   std::ostringstream text;
-  for (int i = 1; i <= 12000; ++i) {
+  for (int i = 1; i <= 200000; ++i) {
     text << "[Event \"G" << i << "\"]\n";
-    if (i == 12000)
+    if (i == 200000)
       for (int t = 0; t < 30; ++t) text << "[Tag" << t << " \"" << t << "\"]\n";
     text << "\n1. e4 *\n\n";
   }
   const PgnGames g = Scan(text.str());
-  ASSERT_EQ(g.PgnGameCount, 12000);
-  EXPECT_EQ(TagValue(g.Games[12000], "Tag29"), "29");
-  EXPECT_EQ(TagValue(g.Games[11000], "Event"), "G11000");
+  ASSERT_EQ(g.PgnGameCount, 200000);
+  EXPECT_EQ(TagValue(g.Games[200000], "Tag29"), "29");
+  EXPECT_EQ(g.Games[200000].Tags.size(), 31u);
+  EXPECT_EQ(TagValue(g.Games[110000], "Event"), "G110000");
 }
 
 TEST(PgnIndex, MissingFileIsAnError) {

@@ -166,7 +166,7 @@ TEST(ReadPgnGame, ResultsHeadingsAndUnplayableGames) {
   auto pos = Position::Create();
   auto game = [](std::vector<std::string> tags, std::string moves) {
     PgnGame g;
-    g.Tags = std::move(tags);
+    for (const std::string& t : tags) g.Tags.push_back(t);
     g.MoveText = std::move(moves);
     return g;
   };
