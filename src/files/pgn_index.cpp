@@ -24,11 +24,22 @@ bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0
 }  // namespace
 
 bool PgnScanner::ReadLine(std::string& line) {
-  if (!std::getline(In, line)) return false;
-  Bytes += static_cast<long long>(line.size()) + 1;
+  if (HaveCarry) {
+    line.swap(Carry);
+    HaveCarry = false;
+  } else {
+    if (!std::getline(In, line)) return false;
+    Bytes += static_cast<long long>(line.size()) + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (LineNumber == 0 && StartsWith(line, "\xEF\xBB\xBF")) line.erase(0, 3);
+  }
   ++LineNumber;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (LineNumber == 1 && StartsWith(line, "\xEF\xBB\xBF")) line.erase(0, 3);
+  // Lines ended by a lone CR (old Mac files) would otherwise run together into one.
+  if (const size_t cr = line.find('\r'); cr != std::string::npos) {
+    Carry.assign(line, cr + 1, std::string::npos);
+    HaveCarry = true;
+    line.resize(cr);
+  }
   return true;
 }
 

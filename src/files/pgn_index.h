@@ -91,6 +91,8 @@ class PgnScanner {
   bool ReadLine(std::string& line);
   std::istream& In;
   std::string Pending;  // tag line that opened the next game
+  std::string Carry;    // rest of a line after a lone CR
+  bool HaveCarry = false;
   bool HavePending = false;
   long PendingLine = 0;
   long LineNumber = 0;

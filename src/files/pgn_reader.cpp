@@ -148,10 +148,6 @@ bool SameStartFields(const std::string& a, const std::string_view b) {
   return cut(a) == cut(b);
 }
 
-}  // namespace
-
-namespace {
-
 // The texts of the generated moves; with `onlyTo` set, only those of the moves to that square.
 // Equal texts always share their destination, so leaving the others out changes no text.
 std::vector<SanMove> SanTextsTo(Position& pos, int onlyTo) {

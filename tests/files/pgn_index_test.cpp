@@ -73,6 +73,11 @@ TEST(PgnIndex, CommentsAndEscapesDoNotBreakGames) {
   EXPECT_EQ(TagValue(g.Games[1], "Event"), "A");  // the BOM is gone
   // The bracket inside the comment and after ";" stays move text; the escape line is dropped.
   EXPECT_EQ(g.Games[1].MoveText, "1. e4 {see [1] and [Site \"quoted\"] below} e5  2. Nf3 * ");
+  // Lines ended by a lone CR.
+  const PgnGames mac = Scan("[Event \"M\"]\r[White \"W\"]\r\r1. e4 e5 *\r[Event \"N\"]\r\r1. d4 *\r");
+  ASSERT_EQ(mac.PgnGameCount, 2);
+  EXPECT_EQ(TagValue(mac.Games[1], "White"), "W");
+  EXPECT_EQ(mac.Games[1].MoveText, "1. e4 e5 * ");
   // An Event tag after an unclosed comment still starts the next game.
   EXPECT_EQ(TagValue(g.Games[3], "Event"), "C");
   EXPECT_EQ(g.Games[3].MoveText, "1. c4 * ");
