@@ -111,6 +111,9 @@ bool UciEngine::Handle(const std::string& line) {
     out_ << BoardText(*pos_) << "Fen: " << ToFen(*pos_) << std::endl;
   } else if (command == "perft") {
     Perft(args);
+  } else if (command == "bench" && args == "positions") {
+    for (const char* fen : BenchPositions) out_ << fen << '\n';
+    out_ << std::flush;
   } else if (command == "bench") {
     long long depth = BenchDepth;
     if (!args.empty() && (!ParseInt(args, &depth) || depth < 1 || depth > 20)) {
@@ -394,6 +397,7 @@ void UciEngine::Go(const std::string& args) {
 
   rootSide_ = p.SideToMove;
   stopRequested_ = false;
+  const auto started = std::chrono::steady_clock::now();
   const int recorded = p.Game.GameIndex;
   s.ComputerMove();
   std::string best;
@@ -417,6 +421,11 @@ void UciEngine::Go(const std::string& args) {
   std::string ponder;
   if (!playedMove_.empty() && p.PvFrom[2] != 0 && IsLegalGameMove(p, search_->KeptMove(2)))
     ponder = UciMoveText(search_->KeptMove(2));
+  if (!silent_) {
+    // The totals of the whole search, as the last report before the move.
+    const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    out_ << "info nodes " << s.NodeCount << " time " << ms << " nps " << (ms > 0 ? s.NodeCount * 1000 / ms : 0) << '\n';
+  }
   if (!silent_) out_ << "bestmove " << best << (ponder.empty() ? "" : " ponder " + ponder) << std::endl;
 }
 
