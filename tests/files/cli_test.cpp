@@ -4,7 +4,12 @@
 
 #include <filesystem>
 
+#include <sstream>
+
 #include "board/fen.h"
+#include "board/game_move.h"
+#include "files/pgn_index.h"
+#include "files/pgn_reader.h"
 #include "files/pgn_writer.h"
 #include "random_games.h"
 #include "test_util.h"
@@ -106,6 +111,49 @@ TEST(PgnTool, ReplayAgreesWithTheGamesAsPlayed) {
     EXPECT_EQ(cells[2], "0") << "game " << i + 1;
     EXPECT_EQ(cells[3], games[i].FinalFen) << "game " << i + 1;
   }
+}
+
+// Engine games (fixtures/selfplay.pgn, made by zf_selfplay with the moves as played in a UciMoves
+// tag): the tool reaches the position of the moves as played, and the reader picks those very
+// moves, each one legal by the generator in the position it is played from.
+TEST(PgnTool, EngineGamesReplayMoveForMove) {
+  TempDir dir;
+  const auto r = RunTool(Pgn + " replay " + Quote(Fixture("selfplay.pgn")), dir);
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  const std::vector<std::string> lines = Lines(r.Out);
+  PgnGames games;
+  std::string error;
+  ASSERT_TRUE(ScanPgnFile(Fixture("selfplay.pgn"), &games, &error)) << error;
+  ASSERT_EQ(games.PgnGameCount, 300);
+  ASSERT_EQ(lines.size(), 300u);
+  auto pos = Position::Create();
+  auto truth = Position::Create();
+  long plies = 0;
+  for (int n = 1; n <= games.PgnGameCount; ++n) {
+    std::vector<Move> played;
+    ASSERT_TRUE(SetFromFen(*truth, StartFen, &error));
+    std::istringstream uci(TagValue(games.Games[n], "UciMoves"));
+    for (std::string text; uci >> text;) {
+      Move m;
+      ASSERT_TRUE(ParseUciMove(text, &m)) << text;
+      bool legal = false;
+      for (const Move& l : LegalGameMoves(*truth))
+        if (l.From == m.From && l.To == m.To && (l.Kind < KindPromoteQueen || l.Kind == m.Kind)) m = l, legal = true;
+      ASSERT_TRUE(legal) << "game " << n << " " << text;
+      ASSERT_TRUE(PlayGameMove(*truth, m));
+      played.push_back(m);
+    }
+    const PgnReplay replay = ReadPgnGame(*pos, games.Games[n]);
+    EXPECT_EQ(replay.Unmatched, 0) << "game " << n << ": " << replay.FirstUnmatched;
+    EXPECT_EQ(GameMoves(pos->Game), played) << "game " << n;
+    const std::vector<std::string> cells = SplitTabs(lines[n - 1]);
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_EQ(cells[1], std::to_string(played.size())) << "game " << n;
+    EXPECT_EQ(cells[2], "0") << "game " << n;
+    EXPECT_EQ(cells[3], ToFen(*truth)) << "game " << n;
+    plies += static_cast<long>(played.size());
+  }
+  EXPECT_GT(plies, 300 * 40);
 }
 
 TEST(BookTool, BuildListAndProbe) {
