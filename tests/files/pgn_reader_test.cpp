@@ -262,3 +262,44 @@ TEST(ReadPgnGame, LongGamesAndFixtureEdgeCases) {
 
 }  // namespace
 }  // namespace zf
+
+namespace zf {
+namespace {
+
+// Damaged and random input never crashes the scan or the replay, and every move token is either
+// played or counted as not played.
+TEST(ReadPgnGame, DamagedInputIsHandled) {
+  const std::string real = test::ReadFile(test::Fixture("standard_forms.pgn"));
+  const std::string alphabet = "[]{}()\";%$!?+#=-/0123456789.abcdefghNBRQKOxX \n\r\t\xC3\xBC";
+  uint64_t s = 99;
+  auto next = [&s] {
+    s ^= s << 13, s ^= s >> 7, s ^= s << 17;
+    return s;
+  };
+  auto pos = Position::Create();
+  for (int round = 0; round < 1500; ++round) {
+    std::string text;
+    if (round % 2) {
+      text = real;
+      for (int k = 0; k < 12; ++k) text[next() % text.size()] = alphabet[next() % alphabet.size()];
+      text.resize(next() % text.size());
+    } else {
+      for (int k = next() % 400; k > 0; --k) text += alphabet[next() % alphabet.size()];
+    }
+    std::istringstream in(text);
+    PgnScanner scanner(in);
+    PgnGame game;
+    while (scanner.Next(game)) {
+      PgnListRowTexts(game, 1);
+      const PgnReplay r = ReadPgnGame(*pos, game);
+      const int tokens = static_cast<int>(SplitMoveTokens(game.MoveText).size());
+      ASSERT_EQ(r.HalfMoves + r.Unmatched, tokens) << text;
+      // One more entry only for the empty one before a first black move.
+      const int length = pos->Game.GameLength;
+      ASSERT_TRUE(length == r.HalfMoves || length == r.HalfMoves + 1) << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zf
