@@ -157,6 +157,7 @@ void Search::FullNode() {
     if (p.PlyFrom[ply] == p.PvFrom[ply] && p.PlyTo[ply] == p.PvTo[ply] && p.PvFollow[ply - 1] == 1)
       p.PvFollow[ply] = 1;
     p.template MakeMoveFull<Side>();
+    __builtin_prefetch(&replyTable[p.PlyHashIndex[ply] & TableMask]);
     GivesCheck<Side>();
     // A move whose score comes without a reply search has no line below it.
     PvTable[ply + 1].From[ply + 1] = 0;

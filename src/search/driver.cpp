@@ -2,7 +2,9 @@
 // of the game, and playing the chosen move.
 #include <algorithm>
 #include <cstdlib>
-#include <new>
+#include <sys/mman.h>
+
+#include <cstdlib>
 
 #include "board/game_move.h"
 #include "search/search.h"
@@ -37,6 +39,24 @@ Search::~Search() = default;
 
 void Search::SetUserInterface(UserInterface* ui) { Ui = ui ? ui : &NullInterface(); }
 
+namespace {
+
+// Large pages where the system offers them: the probes jump all over the tables, and with small
+// pages nearly every one also misses the address cache.
+TableEntry* AllocateTable(int64_t entries) {
+  constexpr size_t LargePage = size_t{2} << 20;
+  const size_t bytes = static_cast<size_t>(entries) * sizeof(TableEntry);
+  const size_t rounded = (bytes + LargePage - 1) / LargePage * LargePage;
+  void* memory = std::aligned_alloc(LargePage, rounded);
+  if (!memory) return nullptr;
+  madvise(memory, rounded, MADV_HUGEPAGE);  // a hint; without it the tables work the same
+  return static_cast<TableEntry*>(memory);
+}
+
+}  // namespace
+
+void Search::FreeTable::operator()(TableEntry* t) const { std::free(t); }
+
 void Search::ResizeTables(int64_t entries) {
   int64_t want = 1;
   while (want * 2 <= std::min(entries, DefaultTableEntries)) want *= 2;
@@ -45,8 +65,8 @@ void Search::ResizeTables(int64_t entries) {
   TableMessage_.clear();
   int64_t n = want;
   for (;; n /= 2) {
-    WhiteStore_.reset(new (std::nothrow) TableEntry[n]);
-    BlackStore_.reset(new (std::nothrow) TableEntry[n]);
+    WhiteStore_.reset(AllocateTable(n));
+    BlackStore_.reset(AllocateTable(n));
     if ((WhiteStore_ && BlackStore_) || n == 1) break;
     WhiteStore_.reset();
     BlackStore_.reset();

@@ -2,7 +2,8 @@
 // The engine: computer move driver, alpha-beta and quiescence search over absolute (white-positive)
 // scores, the two transposition tables and the texts of the search information line.
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -138,11 +139,12 @@ class Search {
   int StraightStep[61] = {};
   int KnightStep[61] = {};
 
-  // Milliseconds of a monotonic clock.
+  // Milliseconds since the system started. The coarse clock is read at every full-width move; a
+  // few milliseconds of grain do not matter to the time limits.
   static int64_t Now() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
   }
 
   // The kept line as moves (elements 2 .. PvLength), for front ends.
@@ -173,9 +175,12 @@ class Search {
     }
   }
 
+  struct FreeTable {
+    void operator()(TableEntry* t) const;
+  };
   int PollCountdown = 0;
-  std::unique_ptr<TableEntry[]> WhiteStore_;
-  std::unique_ptr<TableEntry[]> BlackStore_;
+  std::unique_ptr<TableEntry, FreeTable> WhiteStore_;
+  std::unique_ptr<TableEntry, FreeTable> BlackStore_;
   std::string TableMessage_;
   // Text buffers reused from move to move.
   std::string Header_;
