@@ -7,15 +7,6 @@ namespace zf {
 
 namespace {
 
-constexpr int PromotedCode(int kind) {
-  switch (kind) {
-    case KindPromoteQueen: return WhiteQueen;
-    case KindPromoteRook: return WhiteRook;
-    case KindPromoteBishop: return WhiteBishop;
-    default: return WhiteKnight;
-  }
-}
-
 // The board-side state a move attempt changes, to put back when the move is refused.
 struct Snapshot {
   int Board[144];

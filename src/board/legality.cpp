@@ -33,31 +33,20 @@ bool SquareAttacked(const int* board, int square, int sign, bool withKing) {
   return false;
 }
 
-bool Position::CastlingSquareAttackedByBlack(int square) const { return SquareAttacked(Board, square, -1, false); }
-bool Position::CastlingSquareAttackedByWhite(int square) const { return SquareAttacked(Board, square, 1, false); }
 
-void Position::WhiteShortCastlingAttacked() {
+// The three squares are tested in order; the first attacked one decides.
+void Position::TestCastlingPath(int first, int attackerSign) {
   CastlingPathAttacked = 0;
-  for (int s : {E1, F1, G1})
-    if (CastlingSquareAttackedByBlack(s)) { CastlingPathAttacked = 1; return; }
+  for (int s = first; s < first + 3; ++s)
+    if (SquareAttacked(Board, s, attackerSign, false)) {
+      CastlingPathAttacked = 1;
+      return;
+    }
 }
 
-void Position::WhiteLongCastlingAttacked() {
-  CastlingPathAttacked = 0;
-  for (int s : {C1, D1, E1})
-    if (CastlingSquareAttackedByBlack(s)) { CastlingPathAttacked = 1; return; }
-}
-
-void Position::BlackShortCastlingAttacked() {
-  CastlingPathAttacked = 0;
-  for (int s : {E8, F8, G8})
-    if (CastlingSquareAttackedByWhite(s)) { CastlingPathAttacked = 1; return; }
-}
-
-void Position::BlackLongCastlingAttacked() {
-  CastlingPathAttacked = 0;
-  for (int s : {C8, D8, E8})
-    if (CastlingSquareAttackedByWhite(s)) { CastlingPathAttacked = 1; return; }
-}
+void Position::WhiteShortCastlingAttacked() { TestCastlingPath(E1, -1); }
+void Position::WhiteLongCastlingAttacked() { TestCastlingPath(C1, -1); }
+void Position::BlackShortCastlingAttacked() { TestCastlingPath(E8, 1); }
+void Position::BlackLongCastlingAttacked() { TestCastlingPath(C8, 1); }
 
 }  // namespace zf

@@ -7,15 +7,6 @@ namespace {
 
 template <int Side> constexpr int Own(int code) { return Side == White ? code : -code; }
 
-constexpr int PromotedCode(int kind) {
-  switch (kind) {
-    case KindPromoteQueen: return WhiteQueen;
-    case KindPromoteRook: return WhiteRook;
-    case KindPromoteBishop: return WhiteBishop;
-    default: return WhiteKnight;
-  }
-}
-
 constexpr int PromotionGain(int kind) {
   switch (kind) {
     case KindPromoteQueen: return 800;

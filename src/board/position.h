@@ -174,8 +174,7 @@ struct Position {
   void GenerateSteppers(const AddContext& c, int group, const int* steps, int stepCount, bool count);
   void Push(int bucket, int from, int to, int kind);
   void XorPiece(int code, int square);
-  bool CastlingSquareAttackedByBlack(int square) const;
-  bool CastlingSquareAttackedByWhite(int square) const;
+  void TestCastlingPath(int first, int attackerSign);
 };
 
 }  // namespace zf

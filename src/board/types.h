@@ -32,6 +32,16 @@ constexpr int A8 = 110, B8 = 111, C8 = 112, D8 = 113, E8 = 114, F8 = 115, G8 = 1
 constexpr int KindNormal = 0, KindEnPassant = 1, KindCastleShort = 2, KindCastleLong = 3,
               KindPromoteQueen = 4, KindPromoteRook = 5, KindPromoteBishop = 6, KindPromoteKnight = 7;
 
+// The white piece a promotion kind puts on the board.
+constexpr int PromotedCode(int kind) {
+  switch (kind) {
+    case KindPromoteQueen: return WhiteQueen;
+    case KindPromoteRook: return WhiteRook;
+    case KindPromoteBishop: return WhiteBishop;
+    default: return WhiteKnight;
+  }
+}
+
 struct Move {
   int From = 0;
   int To = 0;
