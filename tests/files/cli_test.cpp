@@ -214,8 +214,10 @@ TEST(BookTool, ErrorsLeaveTheBookAlone) {
       {"probe -b " + buch + " not a fen", 2, "bad FEN"},
       {"probe -b " + buch + " --seed x", 2, "seed"},
       {"build " + Quote(dir.File("a.pgn")) + " -o " + Quote(dir.Path), 1, "unchanged"},
+      {"list " + Quote(dir.File("damaged")), 1, "Buch beschädigt"},
       {"frobnicate", 2, "usage"},
   };
+  WriteFile(dir.File("damaged"), std::string("\xff\xff\xff\x7f", 4));
   for (const Case& c : cases) {
     const auto r = RunTool(Book + " " + c.Args, dir);
     EXPECT_EQ(r.Exit, c.Exit) << c.Args;

@@ -104,8 +104,15 @@ int List(const std::vector<std::string>& args) {
     std::fprintf(stderr, "zanderfeld-book: cannot open %s: %s\n", book.c_str(), std::strerror(errno));
     return 1;
   }
-  for (const std::string& line : lines) std::cout << line << '\n';
+  // The lister ends with this line when the rest of the file is not a record.
+  const std::string damaged = "Buch beschädigt";
+  const bool isDamaged = !lines.empty() && lines.back().compare(0, damaged.size(), damaged) == 0;
+  for (size_t i = 0; i + (isDamaged ? 1 : 0) < lines.size(); ++i) std::cout << lines[i] << '\n';
   std::cout.flush();
+  if (isDamaged) {
+    std::fprintf(stderr, "zanderfeld-book: %s: %s\n", book.c_str(), lines.back().c_str());
+    return 1;
+  }
   return std::cout ? 0 : 1;
 }
 
