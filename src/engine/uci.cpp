@@ -90,6 +90,11 @@ bool UciEngine::Handle(const std::string& line) {
          << "option name OwnBook type check default true\n"
          << "option name SearchExtensions type check default true\n";
     if (!search_->TableMessage().empty()) out_ << "info string " << search_->TableMessage() << "\n";
+    long records = 0;
+    if (ScanBook(search_->BookPath, &records))
+      out_ << "info string " << search_->BookPath << ": " << records << " Partien\n";
+    else
+      out_ << "info string Buch nicht gefunden\n";
     out_ << "uciok" << std::endl;
   } else if (command == "isready") {
     out_ << "readyok" << std::endl;
