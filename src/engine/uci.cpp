@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <thread>
 
@@ -350,7 +351,8 @@ void UciEngine::Go(const std::string& args) {
   zf::Search& s = *search_;
   Position& p = *pos_;
   std::istringstream in(args);
-  long long wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0, depth = 0, movetime = -1;
+  constexpr long long Unset = std::numeric_limits<long long>::min();
+  long long wtime = Unset, btime = Unset, winc = 0, binc = 0, movestogo = 0, depth = Unset, movetime = Unset;
   bool infinite = false;
   for (std::string word; in >> word;) {
     long long* target = nullptr;
@@ -376,21 +378,22 @@ void UciEngine::Go(const std::string& args) {
   s.GameTimeLeft = 0;
   s.UseBook = ownBook_ ? 1 : 0;
   s.PendingEvent = 0;
-  if (depth > 0) {
-    s.DepthLimit = static_cast<int>(std::min<long long>(depth, 48) + 1);
+  if (depth != Unset) {
+    s.DepthLimit = static_cast<int>(std::clamp<long long>(depth, 1, 48) + 1);
     s.MoveTimeLimit = 1000000000;
   }
-  if (movetime >= 0) {
+  if (movetime != Unset) {
     // A little room for the last iteration's stop and the answer.
     s.MoveTimeLimit = static_cast<int>(std::clamp<long long>(movetime > 50 ? movetime - 10 : movetime, 1, 1000000000));
-  } else if (ownTime >= 0 && depth == 0) {
-    // The whole-game rule of the driver takes a thirtieth of the time left per move.
+  } else if (ownTime != Unset && depth == Unset) {
+    // The whole-game rule of the driver takes a thirtieth of the time left per move. A clock that
+    // has run out (some GUIs send it negative) still gets an answer at once.
     const long long divisor = movestogo > 0 ? std::min<long long>(movestogo + 1, 30) : 30;
-    long long perMove = ownTime / divisor + ownInc * 3 / 4;
+    long long perMove = std::max(ownTime, 0LL) / divisor + std::max(ownInc, 0LL) * 3 / 4;
     perMove = std::clamp<long long>(perMove, 1, std::max<long long>((ownTime - 50) / 2, 1));
     s.MoveTimeLimit = static_cast<int>(std::min<long long>(perMove, 1000000000 / 30));
     s.GameTimeLeft = s.MoveTimeLimit * 30;
-  } else if (depth == 0) {
+  } else if (depth == Unset) {
     infinite = true;
   }
   if (infinite) {

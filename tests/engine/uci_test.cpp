@@ -100,6 +100,22 @@ TEST(Uci, GoDepthReportsLinesAndALegalBestMove) {
   EXPECT_TRUE(IsLegalGameMove(*pos, m)) << best;
 }
 
+TEST(Uci, EveryGoWithALimitIsAnswered) {
+  // Odd limits still end in a legal move, never in an endless search.
+  for (const char* go : {"go wtime -100 btime -100", "go wtime 0 btime 0 winc 0 binc 0", "go depth 0", "go movetime 0",
+                         "go wtime 60 btime 60 movestogo 1", "go nodes 1000 depth 2", "go depth 3 movetime 100000"}) {
+    Engine e;
+    const std::string out = e.Say({"setoption name OwnBook value false", "position startpos moves d2d4", go});
+    const std::string best = LastLineStarting(out, "bestmove ");
+    ASSERT_FALSE(best.empty()) << go;
+    Move m;
+    ASSERT_TRUE(ParseUciMove(best.substr(9, 4), &m)) << go << ": " << best;
+    auto pos = Position::Create();
+    ASSERT_TRUE(PlayGameMove(*pos, {D1 + 12, D1 + 36, 0}));
+    EXPECT_TRUE(IsLegalGameMove(*pos, m)) << go << ": " << best;
+  }
+}
+
 TEST(Uci, MatesAreReportedInMovesFromTheMoversView) {
   const struct {
     const char* Position;
