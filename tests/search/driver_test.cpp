@@ -243,6 +243,9 @@ TEST(ComputerMove, KeptLineThatDoesNotFitIsNotPlayed) {
   ASSERT_EQ(a.Pos->Game.GameIndex, 2);
   Arena check(Middlegame);
   EXPECT_TRUE(IsLegalGameMove(*check.Pos, a.LastPlayed())) << Text(a.LastPlayed());
+  // With no root move known the time limit waits for the first iteration's line.
+  ASSERT_FALSE(a.Ui.Blocks.empty());
+  EXPECT_EQ(Text(a.LastPlayed()), Text(a.Ui.Blocks.back().First));
 }
 
 TEST(ComputerMove, DepthCapEndsTheIterations) {

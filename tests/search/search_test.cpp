@@ -91,6 +91,27 @@ TEST(TranspositionTable, ClearedEntriesAreEmptyPatterns) {
   EXPECT_EQ(a.S->TableEntries(), 1 << 16);
 }
 
+TEST(TranspositionTable, StoredScoresCutUnlessTheyAreMates) {
+  // A deep exact entry for the position after Rxd5 replaces the search of that move, except when
+  // its score lies in the mate range: then the move is searched (and wins the queen).
+  const char* fen = "4k3/8/8/3q4/8/8/3R4/4K3 w - - 0 1";
+  Arena after(fen, {"d2d5"});
+  for (const int stored : {-260, 15950}) {
+    SCOPED_TRACE(stored);
+    Arena a(fen);
+    TableEntry& e = a.S->TableBlackToMove[after.Pos->HashWord2[1] & HashMask & a.S->TableMask];
+    e = {10, 0, static_cast<int16_t>(stored), after.Pos->HashWord1[1], 0, 0};
+    a.ToDepth(1);
+    if (stored == -260) {
+      EXPECT_EQ(a.S->IterationScore, -260);
+    } else {
+      EXPECT_GT(a.S->IterationScore, 300);
+      EXPECT_LT(a.S->IterationScore, MateRange);
+    }
+    EXPECT_EQ(Text(a.LastPlayed()), "d2d5");
+  }
+}
+
 #ifndef __SANITIZE_ADDRESS__  // the sanitizer needs an unlimited address space
 // Runs in a child process: with room for one full table but not for two, the search must still
 // come up, with smaller tables, and say so.
