@@ -42,7 +42,8 @@ class UserInterface {
   // Advances and shows the clock of the side to move; called at every white full-width node once
   // the game has a move.
   virtual void TickClock() {}
-  // The move just played stands in the game record (its last entry) and on the board.
+  // The computer's move has been played: it is the game record's last entry (GameIndex - 1) and
+  // stands on the board; SideToMove already names the side to move next.
   virtual void RecordMove() {}
   virtual void DrawBoard() {}
   // End-of-game messages, in the program's message window.
