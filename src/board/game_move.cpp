@@ -85,12 +85,13 @@ bool OpponentTakesKing(Position& pos) {
   pos.Ply = 0;
   pos.ListBase = 0;
   bool taken;
+  // Only the flag is wanted, so the reply's moves are not stored.
   if (pos.SideToMove == White) {
-    pos.GenerateBlackMoves();
+    pos.GenerateKingCaptureFlag<Black>();
     taken = pos.BlackKingCapture;
     pos.BlackKingCapture = 0;
   } else {
-    pos.GenerateWhiteMoves();
+    pos.GenerateKingCaptureFlag<White>();
     taken = pos.WhiteKingCapture;
     pos.WhiteKingCapture = 0;
   }
@@ -158,7 +159,7 @@ bool PlayGameMove(Position& pos, const Move& m) {
   pos.ComputeHashKey();
   if (pos.Game.GameIndex < 1 && pos.SideToMove == Black) pos.Game.GameIndex = 1;
   pos.Game.Append({m.From, m.To, captured, kind, pos.HashWord1[1]});
-  pos.RebuildPieceLists();
+  // The piece lists were rebuilt on the final board by the legality test.
   pos.SideToMove = 1 - pos.SideToMove;
   pos.PlyMaterial[1] = 0;
   pos.ComputeMaterial();

@@ -52,6 +52,7 @@ void GameRecord::Append(const GameEntry& e) {
 
 std::unique_ptr<Position> Position::Create() {
   auto pos = std::make_unique<Position>();
+  std::fill(pos->PieceList, pos->PieceList + PieceListSize, -1);
   pos->ClearPlyState();
   pos->SetUpStartPosition();
   pos->InitHashTables();
@@ -122,18 +123,17 @@ void Position::SetUpStartPosition() {
 }
 
 void Position::RebuildPieceLists() {
-  std::fill(PieceList, PieceList + PieceListSize, -1);
+  // Only the twelve piece groups are ever read; the rest of the list stays -1 from creation.
+  static constexpr int Codes[12] = {WhitePawn, WhiteRook,  WhiteQueen, WhiteKing,  WhiteKnight, WhiteBishop,
+                                    BlackPawn, BlackRook,  BlackQueen, BlackKing,  BlackKnight, BlackBishop};
+  for (int code : Codes) std::fill(PieceList + GroupBase(code), PieceList + GroupBase(code) + GroupSize, -1);
+  int filled[41] = {};
   for (int s = 26; s <= 117; ++s) {
     const int code = Board[s];
     if (code == Empty || code == Offboard) continue;
-    const int base = GroupBase(code);
     // The last slot keeps the end mark; a set-up is checked before it gets here.
-    for (int k = 0; k < GroupSize - 1; ++k) {
-      if (PieceList[base + k] < 0) {
-        PieceList[base + k] = s;
-        break;
-      }
-    }
+    int& n = filled[code + 20];
+    if (n < GroupSize - 1) PieceList[GroupBase(code) + n++] = s;
   }
 }
 
