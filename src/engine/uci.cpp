@@ -195,7 +195,9 @@ void UciEngine::HandleSearchInput() {
       search_->StopSearch = 1;
       quit_ = true;
     } else if (command == "ponderhit") {
-      // Pondering is not offered; nothing to switch.
+      // Pondering is not offered; a GUI that ponders anyway gets its move now rather than never.
+      search_->StopSearch = 1;
+      stopRequested_ = true;
     } else {
       ++it;  // handled once the search is over
       continue;
@@ -419,7 +421,7 @@ void UciEngine::Go(const std::string& args) {
       std::string line;
       if (!NextLine(&line)) break;
       const std::string command = FirstWord(line, &line);
-      if (command == "stop") break;
+      if (command == "stop" || command == "ponderhit") break;
       if (command == "quit") quit_ = true;
       if (command == "isready") out_ << "readyok" << std::endl;
     }
