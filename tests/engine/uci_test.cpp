@@ -116,6 +116,16 @@ TEST(Uci, EveryGoWithALimitIsAnswered) {
   }
 }
 
+TEST(Uci, GamesLongerThanThreeHundredHalfMovesAreKept) {
+  std::string line = "position startpos moves";
+  for (int k = 0; k < 81; ++k) line += " g1f3 g8f6 f3g1 f6g8";
+  Engine e;
+  const std::string out = e.Say({"setoption name OwnBook value false", line.c_str(), "go depth 3"});
+  EXPECT_EQ(out.find("error"), std::string::npos) << out;
+  EXPECT_EQ(e.E.Pos().Game.GameIndex, 325) << "the 324 moves and the engine's own";
+  EXPECT_FALSE(LastLineStarting(out, "bestmove ").empty());
+}
+
 TEST(Uci, MatesAreReportedInMovesFromTheMoversView) {
   const struct {
     const char* Position;
