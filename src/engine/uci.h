@@ -36,6 +36,7 @@ class UciEngine : public UserInterface {
 
   // The calls of the search.
   void EventPoll(zf::Search& search) override;
+  void KeepResponsive() override { EventPoll(*search_); }
   void AddPvBlock(const PvBlock& block) override;
   void ShowMessage(std::string_view text) override;
 
