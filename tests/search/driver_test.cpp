@@ -1,4 +1,6 @@
 // The computer move driver: mates, the end of the game, stops, the book at the root, hints.
+#include <algorithm>
+
 #include "helpers.h"
 
 namespace zf::testing {
@@ -246,6 +248,24 @@ TEST(ComputerMove, KeptLineThatDoesNotFitIsNotPlayed) {
   // With no root move known the time limit waits for the first iteration's line.
   ASSERT_FALSE(a.Ui.Blocks.empty());
   EXPECT_EQ(Text(a.LastPlayed()), Text(a.Ui.Blocks.back().First));
+}
+
+TEST(ComputerMove, LaterSearchesStartFromTheKeptLine) {
+  // After a move of its own the engine starts one ply past the length of the line it kept
+  // (at most 8); after a new game at one ply.
+  Arena a(Middlegame);
+  a.ToDepth(5);
+  ASSERT_EQ(a.S->SearchedBefore, 1);
+  const int kept = std::clamp(a.Pos->PvLength, 1, 8);
+  a.Ui.Headers.clear();
+  a.ToDepth(9);
+  ASSERT_FALSE(a.Ui.Headers.empty());
+  EXPECT_EQ(a.Ui.Headers.front().substr(0, 10), "Tiefe-> " + std::to_string(kept) + "/");
+
+  a.S->NewGame();
+  a.Ui.Headers.clear();
+  a.ToDepth(2);
+  EXPECT_EQ(a.Ui.Headers.front().substr(0, 10), "Tiefe-> 1/");
 }
 
 TEST(ComputerMove, DepthCapEndsTheIterations) {

@@ -205,7 +205,8 @@ TEST(InfoLine, HeadersShowDepthMoveNodesAndSpeed) {
   blitz.S->ComputerMove();
   EXPECT_TRUE(blitz.Ui.Headers.empty());
   EXPECT_FALSE(blitz.Ui.Blocks.empty());
-  EXPECT_LT(blitz.S->GameTimeLeft, 3000);
+  EXPECT_EQ(blitz.S->MoveTimeLimit, 3000 / 30);
+  EXPECT_EQ(blitz.S->GameTimeLeft, 3000 - blitz.S->Elapsed);
 }
 
 }  // namespace
