@@ -146,18 +146,24 @@ TEST(ComputerMove, StopWithoutPendingEventPlaysTheLineShownLast) {
 }
 
 TEST(ComputerMove, UserInputStopsTheSearchWithoutAMove) {
-  Arena a(Middlegame);
-  const std::string before = BoardText(*a.Pos);
-  a.Ui.OnPoll = [&](Search& s) {
-    if (a.Ui.Polls == 3000) s.StopSearch = s.PendingEvent = 1;
-  };
-  a.ToDepth(20);
-  EXPECT_EQ(a.Pos->Game.GameLength, 0);
-  EXPECT_EQ(a.Pos->SideToMove, Black);
-  EXPECT_EQ(BoardText(*a.Pos), before);
-  EXPECT_EQ(a.Ui.Records, 0);
-  EXPECT_EQ(a.S->StopSearch, 0);
-  EXPECT_EQ(a.S->PendingEvent, 1) << "left for the event loop";
+  // Whatever the search did with castling, en passant and promotions, the game stands as before.
+  for (const char* fen : {Middlegame, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                          "r3k2r/1P4P1/8/3q4/3Q4/8/1p4p1/R3K2R b KQkq - 0 1", "8/8/3k4/8/2Pp4/8/8/3RK3 b - c3 0 1"}) {
+    SCOPED_TRACE(fen);
+    Arena a(fen);
+    const std::string before = ToFen(*a.Pos);
+    std::vector<int> pieces(a.Pos->PieceList, a.Pos->PieceList + PieceListSize);
+    a.Ui.OnPoll = [&](Search& s) {
+      if (a.Ui.Polls == 3000) s.StopSearch = s.PendingEvent = 1;
+    };
+    a.ToDepth(20);
+    EXPECT_EQ(a.Pos->Game.GameLength, 0);
+    EXPECT_EQ(ToFen(*a.Pos), before);
+    EXPECT_EQ(std::vector<int>(a.Pos->PieceList, a.Pos->PieceList + PieceListSize), pieces);
+    EXPECT_EQ(a.Ui.Records, 0);
+    EXPECT_EQ(a.S->StopSearch, 0);
+    EXPECT_EQ(a.S->PendingEvent, 1) << "left for the event loop";
+  }
 }
 
 TEST(ComputerMove, AnalysisNeverPlaysAndEndsOnStop) {
