@@ -154,6 +154,12 @@ void Search::FullNode() {
     PlyAlpha[ply] = Alpha;
     PlyBeta[ply] = Beta;
     p.PickNextMove();
+    // Castling out of check is never legal, and the refutation by the reply's moves misses a pawn
+    // that gives the check on e1/e8 while the squares it attacks stay empty.
+    if (inCheck == 1 && (p.PlyKind[ply] == KindCastleShort || p.PlyKind[ply] == KindCastleLong)) {
+      ++PlyIllegalCount[ply];
+      continue;
+    }
     if (p.PlyFrom[ply] == p.PvFrom[ply] && p.PlyTo[ply] == p.PvTo[ply] && p.PvFollow[ply - 1] == 1)
       p.PvFollow[ply] = 1;
     p.template MakeMoveFull<Side>();

@@ -135,6 +135,12 @@ void Search::Quiesce() {
     PlyAlpha[ply] = Alpha;
     PlyBeta[ply] = Beta;
     p.PickNextMove();
+    // Castling comes here only with the side in check, where it is never legal (and the castling
+    // rights of this ply are not kept in quiescence).
+    if (p.PlyKind[ply] == KindCastleShort || p.PlyKind[ply] == KindCastleLong) {
+      ++PlyIllegalCount[ply];
+      continue;
+    }
     p.template MakeMoveCore<Side>();
     if (ply <= checkHorizon) GivesCheck<Side>();
 

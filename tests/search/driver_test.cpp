@@ -57,6 +57,8 @@ TEST(ComputerMove, AnnouncesTheEndOfTheGameWithoutMoving) {
       {"8/8/8/8/8/6k1/5q2/7K w - - 0 1", "Weis ist Patt !!! "},
       {"R5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", "Schwarz ist Schachmatt !!!"},
       {"6k1/8/8/8/8/8/5PPP/3r2K1 w - - 0 1", "Weis ist Schachmatt !!!"},
+      // checked by a pawn, with the right to castle: castling is no way out
+      {"k7/8/8/8/8/2pp2p1/2pp2p1/4K2R w K - 0 1", "Weis ist Schachmatt !!!"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Fen);

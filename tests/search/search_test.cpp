@@ -79,6 +79,17 @@ TEST(Search, DeepestLinesStayInsideThePlyArrays) {
   }
 }
 
+TEST(Quiescence, CastlingIsNoEscapeFromCheck) {
+  // Mated by the pawn on d2. In quiescence castling would move only the king, to g1, where no
+  // black move lands: it must still count as illegal.
+  Arena a("k7/8/8/8/8/2pp2p1/2pp2p1/4K2R w K - 0 1");
+  PrepareRoot(a, 1);
+  a.Pos->PlyGivesCheck[1] = 1;
+  a.S->WhiteQuiesce();
+  EXPECT_EQ(a.S->NodeScore, 2 - 16003);
+  EXPECT_EQ(a.S->PlyIllegalCount[2], a.S->PlyMoveIndex[2]) << "every move illegal";
+}
+
 TEST(TranspositionTable, ClearedEntriesAreEmptyPatterns) {
   Arena a{std::string(StartFen)};
   a.S->TableWhiteToMove[5] = {3, 0, 120, 77, 30, 46};
