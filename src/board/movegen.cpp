@@ -12,6 +12,21 @@ constexpr int BishopSteps[4] = {13, -13, 11, -11};
 constexpr int QueenSteps[8] = {1, -1, 12, -12, 13, -13, 11, -11};
 constexpr int KnightSteps[8] = {23, 25, -23, -25, 10, -10, 14, -14};
 
+// For a square difference (to - from + 100): the step of the queen line joining the squares, and
+// whether a knight jump joins them.
+struct Reach {
+  int Line[201];
+  bool Knight[201];
+};
+constexpr Reach MakeReach() {
+  Reach r{};
+  for (int step : QueenSteps)
+    for (int k = 1; k <= 7; ++k) r.Line[step * k + 100] = step;
+  for (int step : KnightSteps) r.Knight[step + 100] = true;
+  return r;
+}
+constexpr Reach Reaches = MakeReach();
+
 template <int Side> constexpr int Own(int code) { return Side == White ? code : -code; }
 template <int Side> constexpr bool IsEnemy(int cell) {
   return Side == White ? IsBlackPiece(cell) : IsWhitePiece(cell);
@@ -140,6 +155,51 @@ inline void Position::GenerateSliders(const AddContext& c, int group, const int*
   }
 }
 
+// The flag alone, when no castling waits to be refuted: only moves onto the enemy king's square can
+// raise it, so each piece is asked whether one of its moves lands there. Pieces are visited in
+// generation order, so the capture remembered is the one the full generation would remember.
+template <int Side>
+void Position::FlagKingCaptures() {
+  constexpr int up = Side == White ? 12 : -12;
+  const int king = PieceList[GroupBase(Own<Side>(BlackKing))];
+  if (king <= 0) return;
+  auto hit = [&](int from) {
+    (Side == White ? WhiteKingCapture : BlackKingCapture) = 1;
+    KingCaptureFrom = from;
+    KingCaptureTo = king;
+  };
+  auto slides = [&](int from, bool straight) {
+    const int step = Reaches.Line[king - from + 100];
+    if (step == 0 || (step == 1 || step == -1 || step == 12 || step == -12) != straight) return false;
+    int t = from + step;
+    while (Board[t] == Empty) t += step;
+    return t == king;
+  };
+  for (int k = GroupBase(Own<Side>(WhitePawn)); PieceList[k] >= 0; ++k) {
+    const int s = PieceList[k];
+    if (s != 0 && (s + up - 1 == king || s + up + 1 == king)) hit(s);
+  }
+  for (int k = GroupBase(Own<Side>(WhiteKnight)); PieceList[k] >= 0; ++k) {
+    const int s = PieceList[k];
+    if (s == 0) continue;
+    ++(Side == White ? WhitePieceCount : BlackPieceCount);
+    if (Reaches.Knight[king - s + 100]) hit(s);
+  }
+  for (int code : {WhiteBishop, WhiteRook, WhiteQueen}) {
+    for (int k = GroupBase(Own<Side>(code)); PieceList[k] >= 0; ++k) {
+      const int s = PieceList[k];
+      if (s == 0) continue;
+      ++(Side == White ? WhitePieceCount : BlackPieceCount);
+      if ((code != WhiteRook && slides(s, false)) || (code != WhiteBishop && slides(s, true))) hit(s);
+    }
+  }
+  const int own = PieceList[GroupBase(Own<Side>(WhiteKing))];
+  if (own > 0) {
+    const int step = Reaches.Line[king - own + 100];
+    if (step != 0 && own + step == king) hit(own);
+  }
+}
+
 template <int Side, bool FlagOnly>
 void Position::GenerateMoves() {
   constexpr int up = Side == White ? 12 : -12;
@@ -153,6 +213,9 @@ void Position::GenerateMoves() {
     BucketMask[Ply] = 0;
   }
   const AddContext c = MakeAddContext<Side, FlagOnly>();
+  if constexpr (FlagOnly) {
+    if (!WantsQuietTargets<FlagOnly>(c)) return FlagKingCaptures<Side>();
+  }
 
   for (int k = GroupBase(pawn); PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];

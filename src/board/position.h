@@ -168,6 +168,7 @@ struct Position {
   template <int Side, bool FlagOnly> AddContext MakeAddContext() const;
   template <int Side, bool FlagOnly, int Class> void AddMove(const AddContext& c, int from, int to);
   template <int Side, bool FlagOnly> void GenerateMoves();
+  template <int Side> void FlagKingCaptures();
   template <int Side, bool FlagOnly>
   void GenerateSliders(const AddContext& c, int group, const int* steps, int stepCount);
   template <int Side, bool FlagOnly>

@@ -131,3 +131,61 @@ TEST(MoveGeneration, NineQueensOverflowNoBucket) {
 
 }  // namespace
 }  // namespace zf
+
+namespace zf {
+namespace {
+
+// The flag-only generation must say exactly what the full generation says, in every position
+// reached two plies from a few busy ones, with or without a castling to refute.
+TEST(MoveGeneration, FlagOnlyGenerationAgreesWithTheFullOne) {
+  for (const char* fen : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                          "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+                          "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"}) {
+    auto pos = testing::FromFen(fen);
+    int compared = 0;
+    for (const Move& first : LegalGameMoves(*pos)) {
+      auto child = testing::FromFen(fen);
+      ASSERT_TRUE(PlayGameMove(*child, first));
+      // Every reply, legal or not, then ask the side to move whether it could take the king.
+      Position& p = *child;
+      for (auto& flags : p.CastleLost) flags[2] = flags[0];
+      p.PlyKind[1] = 0;
+      p.SearchDepth = 10;
+      p.Ply = 2;
+      p.ListBase = 2 * ListBlock;
+      p.SideToMove == White ? p.GenerateWhiteMoves() : p.GenerateBlackMoves();
+      for (int i = 0; i < p.PlyMoveCount[2]; ++i) {
+        p.Ply = 2;
+        p.ListBase = 2 * ListBlock;
+        p.PickNextMove();
+        p.SideToMove == White ? p.MakeWhiteMoveFull() : p.MakeBlackMoveFull();
+        for (int refute : {0, 1}) {
+          const int kind = p.PlyKind[2];
+          if (refute == 0) p.PlyKind[2] = 0;
+          p.Ply = 3;
+          p.ListBase = 3 * ListBlock;
+          const bool whiteReplies = p.SideToMove == Black;
+          whiteReplies ? p.GenerateWhiteMoves() : p.GenerateBlackMoves();
+          const int full[] = {p.WhiteKingCapture, p.BlackKingCapture, p.KingCaptureFrom, p.KingCaptureTo,
+                              p.WhitePieceCount, p.BlackPieceCount};
+          whiteReplies ? p.GenerateKingCaptureFlag<White>() : p.GenerateKingCaptureFlag<Black>();
+          const int flagOnly[] = {p.WhiteKingCapture, p.BlackKingCapture, p.KingCaptureFrom, p.KingCaptureTo,
+                                  p.WhitePieceCount, p.BlackPieceCount};
+          EXPECT_EQ(std::vector<int>(full, full + 6), std::vector<int>(flagOnly, flagOnly + 6))
+              << fen << " after " << UciMoveText(first) << " "
+              << UciMoveText({p.PlyFrom[2], p.PlyTo[2], kind});
+          p.WhiteKingCapture = p.BlackKingCapture = 0;
+          p.PlyKind[2] = kind;
+          ++compared;
+        }
+        p.Ply = 2;
+        p.ListBase = 2 * ListBlock;
+        p.SideToMove == White ? p.UnmakeWhiteMoveFull() : p.UnmakeBlackMoveFull();
+      }
+    }
+    EXPECT_GT(compared, 100);
+  }
+}
+
+}  // namespace
+}  // namespace zf
