@@ -86,7 +86,7 @@ bool UciEngine::Handle(const std::string& line) {
   std::string args;
   const std::string command = FirstWord(line, &args);
   if (command == "uci") {
-    out_ << "id name Zanderfeld 1.0\nid author the Zanderfeld team\n"
+    out_ << "id name Zanderfeld\nid author the Zanderfeld team\n"
          << "option name Hash type spin default " << HashMegabytes << " min 1 max " << HashMegabytes << "\n"
          << "option name OwnBook type check default true\n"
          << "option name SearchExtensions type check default true\n";

@@ -47,7 +47,7 @@ TEST(UciScore, IsFromTheSideToMoveInMovesToMate) {
 TEST(Uci, AnnouncesItselfAndItsOptions) {
   Engine e;
   const std::string out = e.Say({"uci", "isready"});
-  for (const char* want : {"id name Zanderfeld", "option name Hash type spin default 80 min 1 max 80",
+  for (const char* want : {"id name Zanderfeld\n", "option name Hash type spin default 80 min 1 max 80",
                            "option name OwnBook type check default true",
                            "option name SearchExtensions type check default true", "uciok\n", "readyok\n"})
     EXPECT_NE(out.find(want), std::string::npos) << want;
