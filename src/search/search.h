@@ -164,6 +164,7 @@ class Search {
   bool AnnounceEndOfGame();
   void ForgetUnplayableLine();
   template <int Side> bool RootBookMove();
+  void BeginHeader(int from, int to);
   void ShowProgress();
   void ShowSummary();
   void ShowPv(int score, bool lowerBound);

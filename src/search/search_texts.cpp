@@ -43,50 +43,38 @@ std::string SecondsText(int ms) {
   return s;
 }
 
-void Search::ShowProgress() {
-  const Position& p = Pos;
+// The start both headers share: depth, selective depth, a move and the root move count.
+void Search::BeginHeader(int from, int to) {
   std::string& h = Header_;
   h.clear();
   h += "Tiefe-> ";
-  AppendInt(h, p.SearchDepth - 1);
+  AppendInt(h, Pos.SearchDepth - 1);
   h += '/';
   AppendInt(h, SelDepth - 1);
   h += "    ###    ";
-  AppendSquare(h, p.PlyFrom[2]);
+  AppendSquare(h, from);
   h += '-';
-  AppendSquare(h, p.PlyTo[2]);
+  AppendSquare(h, to);
   h += "  (";
   AppendInt(h, RootMoveCounter);
   h += '/';
-  AppendInt(h, p.PlyMoveCount[2]);
+  AppendInt(h, Pos.PlyMoveCount[2]);
   h += ")     ###    Kn.-> ";
   AppendInt(h, NodeCount);
-  h += "    ###";
-  Ui->SetSearchHeader(h);
+}
+
+void Search::ShowProgress() {
+  BeginHeader(Pos.PlyFrom[2], Pos.PlyTo[2]);
+  Header_ += "    ###";
+  Ui->SetSearchHeader(Header_);
 }
 
 void Search::ShowSummary() {
-  const Position& p = Pos;
-  std::string& h = Header_;
-  h.clear();
-  h += "Tiefe-> ";
-  AppendInt(h, p.SearchDepth - 1);
-  h += '/';
-  AppendInt(h, SelDepth - 1);
-  h += "    ###    ";
-  AppendSquare(h, p.MoveFrom);
-  h += '-';
-  AppendSquare(h, p.MoveTo);
-  h += "  (";
-  AppendInt(h, RootMoveCounter);
-  h += '/';
-  AppendInt(h, p.PlyMoveCount[2]);
-  h += ")     ###    Kn.-> ";
-  AppendInt(h, NodeCount);
-  h += "  [ Kn./sec-> ";
-  AppendInt(h, KnodesPerSecond);
-  h += "k ]    ###";
-  Ui->SetSearchHeader(h);
+  BeginHeader(Pos.MoveFrom, Pos.MoveTo);
+  Header_ += "  [ Kn./sec-> ";
+  AppendInt(Header_, KnodesPerSecond);
+  Header_ += "k ]    ###";
+  Ui->SetSearchHeader(Header_);
 }
 
 void Search::ShowPv(int score, bool lowerBound) {
