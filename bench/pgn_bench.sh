@@ -2,12 +2,12 @@
 # Speed of the PGN tools: index (list) and replay of 100,000 games, book build of 10,000 games
 # beside polyglot make-book on the same PGN, and one book probe on a book of 100,000 games.
 #
-#   bench/pgn_bench.sh [BUILD_DIR]      (default build-files; needs a Release build)
+#   bench/pgn_bench.sh [BUILD_DIR]      (default build; needs a Release build)
 #
 # The games are random legal games written by our PGN writer: 2,000 distinct games, repeated.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build-files}"
+build="${1:-$root/build}"
 pgn_tool="$build/src/files/zanderfeld-pgn"
 book_tool="$build/src/files/zanderfeld-book"
 maker="$build/tests/files/zf_random_games"
