@@ -51,6 +51,7 @@ struct OrderCase {
   const char* fen;
   std::vector<std::string> firstPicks;
 };
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.fen; }
 
 class PickOrder : public ::testing::TestWithParam<OrderCase> {};
 

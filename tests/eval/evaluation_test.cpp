@@ -85,6 +85,7 @@ struct ScoreCase {
   int expected;
   int drawFlag;
 };
+void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.fen; }
 
 // Expected scores worked out by hand. "end" and "middle" name the phase; material is the
 // white-positive balance the search starts from.
