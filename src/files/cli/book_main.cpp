@@ -83,9 +83,10 @@ int Build(const std::vector<std::string>& args) {
   const zf::BookBuildCounts& c = builder.Counts();
   if (warnings > 10) std::fprintf(stderr, "... %d games with problems in all\n", warnings);
   std::printf("%ld games read, %ld records written to %s", c.GamesRead, c.RecordsWritten, book.c_str());
-  if (c.SkippedSetUp) std::printf(", %ld games from a set position skipped", c.SkippedSetUp);
-  if (c.SkippedNoMoves) std::printf(", %ld games without moves skipped", c.SkippedNoMoves);
-  if (c.WithUnmatched) std::printf(", %ld games replayed only in part", c.WithUnmatched);
+  auto games = [](long n) { return n == 1 ? "game" : "games"; };
+  if (c.SkippedSetUp) std::printf(", %ld %s from a set position skipped", c.SkippedSetUp, games(c.SkippedSetUp));
+  if (c.SkippedNoMoves) std::printf(", %ld %s without moves skipped", c.SkippedNoMoves, games(c.SkippedNoMoves));
+  if (c.WithUnmatched) std::printf(", %ld %s replayed only in part", c.WithUnmatched, games(c.WithUnmatched));
   std::printf("\n");
   if (!builder.Error().empty()) {
     std::fprintf(stderr, "zanderfeld-book: %s; the records before that are kept, %s is otherwise unchanged\n",
