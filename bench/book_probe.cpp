@@ -19,19 +19,6 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// The generated moves of the side to move, legal or not; much cheaper than LegalGameMoves.
-std::vector<Move> GeneratedMoves(Position& pos) {
-  pos.Ply = 1;
-  pos.ListBase = ListBlock;
-  pos.SideToMove == White ? pos.GenerateWhiteMoves() : pos.GenerateBlackMoves();
-  std::vector<Move> moves;
-  for (int i = 0; i < pos.PlyMoveCount[1]; ++i) {
-    pos.PickNextMove();
-    moves.push_back({pos.PlyFrom[1], pos.PlyTo[1], pos.PlyKind[1]});
-  }
-  return moves;
-}
-
 bool WriteBook(const std::string& path, int games) {
   std::mt19937 random(20261212);
   const char* results[] = {"1-0", "0-1", "1/2-1/2", "1-0", "0-1", "*"};
@@ -44,7 +31,7 @@ bool WriteBook(const std::string& path, int games) {
     const int length = 40 + static_cast<int>(random() % 41);
     for (int ply = 0; ply < length; ++ply) {
       // Random order over the generated moves; the first one PlayGameMove accepts is played.
-      std::vector<Move> moves = GeneratedMoves(*pos);
+      std::vector<Move> moves = GeneratedGameMoves(*pos);
       std::shuffle(moves.begin(), moves.end(), random);
       bool played = false;
       for (const Move& m : moves)

@@ -1,6 +1,7 @@
 #include "board/game_move.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace zf {
@@ -166,23 +167,47 @@ bool PlayGameMove(Position& pos, const Move& m) {
   return true;
 }
 
-std::vector<Move> LegalGameMoves(Position& pos) {
-  Snapshot before;
-  before.Take(pos);
+std::vector<Move> GeneratedGameMoves(Position& pos) {
   pos.Ply = 1;
   pos.ListBase = ListBlock;
   pos.SideToMove == White ? pos.GenerateWhiteMoves() : pos.GenerateBlackMoves();
-  pos.WhiteKingCapture = pos.BlackKingCapture = 0;
-  std::vector<Move> candidates;
+  std::vector<Move> moves;
+  moves.reserve(pos.PlyMoveCount[1]);
   for (int i = 0; i < pos.PlyMoveCount[1]; ++i) {
     pos.PickNextMove();
-    candidates.push_back({pos.PlyFrom[1], pos.PlyTo[1], pos.PlyKind[1]});
+    moves.push_back({pos.PlyFrom[1], pos.PlyTo[1], pos.PlyKind[1]});
   }
+  return moves;
+}
+
+std::vector<Move> LegalGameMoves(Position& pos) {
+  Snapshot before;
+  before.Take(pos);
+  const std::vector<Move> candidates = GeneratedGameMoves(pos);
+  pos.WhiteKingCapture = pos.BlackKingCapture = 0;
   before.Restore(pos);
   std::vector<Move> legal;
   for (const Move& m : candidates)
     if (IsLegalGameMove(pos, m)) legal.push_back(m);
   return legal;
+}
+
+bool PlayUciMoves(Position& pos, std::string_view moves, std::string* error) {
+  size_t i = 0;
+  while (i < moves.size()) {
+    while (i < moves.size() && std::isspace(static_cast<unsigned char>(moves[i]))) ++i;
+    const size_t start = i;
+    while (i < moves.size() && !std::isspace(static_cast<unsigned char>(moves[i]))) ++i;
+    if (start == i) break;
+    const std::string_view text = moves.substr(start, i - start);
+    Move m;
+    const bool parsed = ParseUciMove(text, &m);
+    if (parsed && PlayGameMove(pos, m)) continue;
+    error->assign(parsed ? "illegal move '" : "'").append(text);
+    error->append(parsed ? "'" : "' is not a move in long algebraic notation");
+    return false;
+  }
+  return true;
 }
 
 std::string UciMoveText(const Move& m) {

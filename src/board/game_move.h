@@ -21,6 +21,14 @@ bool IsLegalGameMove(Position& pos, const Move& m);
 // All legal moves of the side to move, in picking order.
 std::vector<Move> LegalGameMoves(Position& pos);
 
+// Every generated move of the side to move at the game ply, legal or not, in picking order. The
+// generation's own outputs (counts, king-capture flag) are left for the caller to read.
+std::vector<Move> GeneratedGameMoves(Position& pos);
+
+// Plays moves in UCI notation, separated by blanks, through PlayGameMove. Stops at the first one
+// that is malformed or illegal, says which in *error and returns false; the moves before it stay.
+bool PlayUciMoves(Position& pos, std::string_view moves, std::string* error);
+
 // Long algebraic notation as UCI uses it: "e2e4", "e7e8q", "e1g1".
 std::string UciMoveText(const Move& m);
 // Reads UCI notation; false when the text is not of that form.

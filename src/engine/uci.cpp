@@ -260,17 +260,14 @@ void UciEngine::SetPosition(const std::string& args) {
     return Error("position needs 'startpos' or 'fen'");
   }
   std::vector<std::string> moves;
+  std::string moveText;
   if (word == "moves")
-    while (in >> word) moves.push_back(word);
+    while (in >> word) moves.push_back(word), moveText += word + ' ';
 
   auto next = Position::Create();
   std::string error;
   if (!SetFromFen(*next, fen, &error)) return Error("bad FEN: " + error);
-  for (const std::string& text : moves) {
-    Move m;
-    if (!ParseUciMove(text, &m)) return Error("'" + text + "' is not a move in long algebraic notation");
-    if (!PlayGameMove(*next, m)) return Error("illegal move '" + text + "' in " + ToFen(*next));
-  }
+  if (!PlayUciMoves(*next, moveText, &error)) return Error(error + " in " + ToFen(*next));
 
   // The game went on as the engine predicted: its line stays, one move shorter (as after a move
   // entered on the board). Otherwise it is of no use here.

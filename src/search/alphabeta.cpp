@@ -222,13 +222,7 @@ void Search::FullNode() {
           }
         }
       }
-      if (!tableScore) {
-        i = PlyMoveIndex[ply];
-        p.MoveFrom = p.PlyFrom[ply];
-        p.MoveTo = p.PlyTo[ply];
-        Alpha = PlyAlpha[ply];
-        Beta = PlyBeta[ply];
-      }
+      if (!tableScore) i = RestoreAfterReply(ply);
     }
 
     p.template UnmakeMoveFull<Side>();

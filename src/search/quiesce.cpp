@@ -159,11 +159,7 @@ void Search::Quiesce() {
       }
     }
 
-    i = PlyMoveIndex[ply];
-    p.MoveFrom = p.PlyFrom[ply];
-    p.MoveTo = p.PlyTo[ply];
-    Alpha = PlyAlpha[ply];
-    Beta = PlyBeta[ply];
+    i = RestoreAfterReply(ply);
     p.template UnmakeMoveCore<Side>();
     if (StopSearch == 1) return leave();
 

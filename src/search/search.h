@@ -155,6 +155,15 @@ class Search {
   template <int Side> void GivesCheck();
 
  private:
+  // After a reply returns: the move of the ply and the window as they were before it; gives the
+  // move's number so the node's loop goes on from there.
+  int RestoreAfterReply(int ply) {
+    Pos.MoveFrom = Pos.PlyFrom[ply];
+    Pos.MoveTo = Pos.PlyTo[ply];
+    Alpha = PlyAlpha[ply];
+    Beta = PlyBeta[ply];
+    return PlyMoveIndex[ply];
+  }
   void InitStepTables();
   void InitKillers();
   void CopyLine();

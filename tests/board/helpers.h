@@ -19,17 +19,7 @@ inline std::unique_ptr<Position> FromFen(const std::string& fen) {
 }
 
 // Generates for the side to move at the game ply and picks every move, in picking order.
-inline std::vector<Move> PickAll(Position& pos) {
-  pos.Ply = 1;
-  pos.ListBase = ListBlock;
-  pos.SideToMove == White ? pos.GenerateWhiteMoves() : pos.GenerateBlackMoves();
-  std::vector<Move> moves;
-  for (int i = 0; i < pos.PlyMoveCount[1]; ++i) {
-    pos.PickNextMove();
-    moves.push_back({pos.PlyFrom[1], pos.PlyTo[1], pos.PlyKind[1]});
-  }
-  return moves;
-}
+inline std::vector<Move> PickAll(Position& pos) { return GeneratedGameMoves(pos); }
 
 inline Move M(const char* uci) {
   Move m;

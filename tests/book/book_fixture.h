@@ -39,11 +39,9 @@ class TempFolder {
 // Plays the moves from the start position; the position is left after the last move.
 inline std::unique_ptr<Position> Played(std::initializer_list<const char*> moves) {
   auto pos = Position::Create();
-  for (const char* text : moves) {
-    Move m;
-    EXPECT_TRUE(ParseUciMove(text, &m)) << text;
-    EXPECT_TRUE(PlayGameMove(*pos, m)) << text;
-  }
+  std::string line, error;
+  for (const char* text : moves) line += std::string(text) + ' ';
+  EXPECT_TRUE(PlayUciMoves(*pos, line, &error)) << error;
   return pos;
 }
 

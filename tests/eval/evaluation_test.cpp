@@ -24,11 +24,9 @@ std::unique_ptr<Position> FromFen(const std::string& fen) {
 
 std::unique_ptr<Position> AfterMoves(const std::vector<const char*>& moves) {
   auto pos = Position::Create();
-  for (const char* text : moves) {
-    Move m;
-    EXPECT_TRUE(ParseUciMove(text, &m)) << text;
-    EXPECT_TRUE(PlayGameMove(*pos, m)) << text;
-  }
+  std::string line, error;
+  for (const char* text : moves) line += std::string(text) + ' ';
+  EXPECT_TRUE(PlayUciMoves(*pos, line, &error)) << error;
   return pos;
 }
 

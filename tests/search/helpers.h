@@ -49,11 +49,9 @@ struct Arena {
   explicit Arena(const std::string& fen, const std::vector<std::string>& moves = {}) {
     std::string error;
     EXPECT_TRUE(SetFromFen(*Pos, fen, &error)) << fen << ": " << error;
-    for (const std::string& text : moves) {
-      Move m;
-      EXPECT_TRUE(ParseUciMove(text, &m)) << text;
-      EXPECT_TRUE(PlayGameMove(*Pos, m)) << text;
-    }
+    std::string line;
+    for (const std::string& text : moves) line += text + ' ';
+    EXPECT_TRUE(PlayUciMoves(*Pos, line, &error)) << error;
     S = std::make_unique<Search>(*Pos, 1 << 16);
     S->SetUserInterface(&Ui);
     S->UseBook = 0;
