@@ -86,6 +86,7 @@ void Position::NewGameState() {
   ListBase = ListBlock;
   SearchDepth = 1;
   ComputeHashKey();
+  Game.FirstKey = HashWord1[Ply];
   RebuildPieceLists();
   for (auto& flags : CastleLost) flags[0] = flags[1] = 0;
   for (int* a : {PvFrom, PvTo, PvCaptured, PvKind, PlyFrom, PlyTo, PlyKind, PlyCaptured, PlyGivesCheck})

@@ -31,6 +31,7 @@ struct GameRecord {
   std::vector<GameEntry> Entries = std::vector<GameEntry>(301);
   int GameIndex = 0;   // entry the next move goes into
   int GameLength = 0;  // entries in use
+  uint32_t FirstKey = 0;  // key of the position the game started from
 
   void Clear();
   // Stores e at GameIndex, clears the entry after it, and advances both counters.

@@ -62,6 +62,34 @@ bool Search::RootBookMove() {
   return true;
 }
 
+// A move in check or by the king is often illegal. The reply's flag-only generation tells so
+// without entering the reply's node, and the move gets the score that node would have given it.
+template <int Side>
+bool Search::ReplyCapturesKing(bool fullWidthReply) {
+  constexpr int Other = 1 - Side;
+  Position& p = Pos;
+  const int reply = p.Ply + 1;
+  if (reply >= MaxPly) return false;  // that node makes no move and so finds nothing
+  if (fullWidthReply) {
+    // What that node would have kept of its castling rights; quiescence reads them later.
+    constexpr int shortFlag = Other == White ? WhiteShort : BlackShort;
+    constexpr int longFlag = Other == White ? WhiteLong : BlackLong;
+    p.CastleLost[shortFlag][reply] = p.CastleLost[shortFlag][reply - 2];
+    p.CastleLost[longFlag][reply] = p.CastleLost[longFlag][reply - 2];
+  }
+  p.Ply = reply;
+  p.ListBase += ListBlock;
+  p.template GenerateKingCaptureFlag<Other>();
+  p.Ply = reply - 1;
+  p.ListBase -= ListBlock;
+  int& flag = Other == White ? p.WhiteKingCapture : p.BlackKingCapture;
+  if (!flag) return false;
+  flag = 0;
+  ++PlyIllegalCount[reply - 1];
+  NodeScore = Other == White ? KingCaptureScore - reply : reply - KingCaptureScore;
+  return true;
+}
+
 template <int Side>
 void Search::FullNode() {
   constexpr int Other = 1 - Side;
@@ -121,6 +149,7 @@ void Search::FullNode() {
                            p.WhitePieceCount > 0 && p.BlackPieceCount > 0 && p.PlyGivesCheck[ply - 1] == 0;
   if (nullAllowed) {
     NullMoveReduction = 2;
+    SinceIrreversible[ply] = 0;
     p.SearchDepth -= 2;
     p.PlyGivesCheck[ply] = 0;
     PlyAlpha[ply] = Alpha;
@@ -144,6 +173,7 @@ void Search::FullNode() {
   const int& otherChecks = Side == White ? BlackCheckExtensions : WhiteCheckExtensions;
   const int inCheck = p.PlyGivesCheck[ply - 1];
   const int count = p.PlyMoveCount[ply];
+  constexpr int ownKing = Own<Side>(WhiteKing);
 
   for (i = 1; i <= count; ++i) {
     ++NodeCount;
@@ -169,19 +199,21 @@ void Search::FullNode() {
     PvTable[ply + 1].From[ply + 1] = 0;
 
     const uint32_t key = p.HashWord1[ply];
-    const int gameIndex = p.Game.GameIndex;
-    if (ply >= 10 && key == p.HashWord1[ply - 4] && key == p.HashWord1[ply - 8]) {
-      NodeScore = 0;
-    } else if (gameIndex >= 8 && key == p.Game[gameIndex - 4].Key && key == p.Game[gameIndex - 8].Key) {
+    const bool reversible = p.PlyCaptured[ply] == Empty && p.PlyKind[ply] == KindNormal &&
+                            p.PlyMoved[ply] != Own<Side>(WhitePawn);
+    SinceIrreversible[ply] = reversible ? SinceIrreversible[ply - 1] + 1 : 0;
+    if (Repeats(ply)) {
       NodeScore = 0;
     } else {
       bool tableScore = false;
       if (SearchExtensions == 1 && p.SearchDepth < ExtensionLimit && otherChecks == 0 && inCheck == 1) {
-        ++ownChecks;
-        ++p.SearchDepth;
-        FullNode<Other>();
-        --p.SearchDepth;
-        --ownChecks;
+        if (!ReplyCapturesKing<Side>(true)) {
+          ++ownChecks;
+          ++p.SearchDepth;
+          FullNode<Other>();
+          --p.SearchDepth;
+          --ownChecks;
+        }
       } else if (SearchExtensions == 1 && p.SearchDepth < ExtensionLimit && p.PlyMoved[ply] == Own<Side>(WhitePawn) &&
                  (Side == White ? p.PlyTo[ply] > 93 : p.PlyTo[ply] < 50) && ply >= p.SearchDepth - 1) {
         ++p.SearchDepth;
@@ -215,7 +247,9 @@ void Search::FullNode() {
               RootMoveCounter = i;
               ShowProgress();
             }
-            if (ply == p.SearchDepth)
+            if ((inCheck == 1 || p.PlyMoved[ply] == ownKing) && ReplyCapturesKing<Side>(ply < p.SearchDepth))
+              ;
+            else if (ply == p.SearchDepth)
               Quiesce<Other>();
             else
               FullNode<Other>();

@@ -130,6 +130,27 @@ void Search::ForgetUnplayableLine() {
   SearchedBefore = 0;
 }
 
+void Search::PrepareRepetitionKeys() {
+  const GameRecord& g = Pos.Game;
+  GameKeyCount = 0;
+  std::fill(std::begin(GameKeyFilter), std::end(GameKeyFilter), 0);
+  auto add = [this](uint32_t key) {
+    GameKeys[GameKeyCount++] = key;
+    GameKeyFilter[(key >> 6) & 15] |= uint64_t{1} << (key & 63);
+  };
+  add(Pos.HashWord1[1]);
+  // Walk back over the game's moves while they can be undone; a set-up with black to move leaves
+  // the first entry empty.
+  for (int e = g.GameIndex - 1; e >= 0 && GameKeyCount < MaxGameKeys; --e) {
+    const GameEntry& m = g[e];
+    if (m.From == 0 || m.Captured != Empty || m.Kind != KindNormal) break;
+    const bool first = e == 0 || g[e - 1].From == 0;
+    add(first ? g.FirstKey : g[e - 1].Key);
+    if (first) break;
+  }
+  SinceIrreversible[1] = GameKeyCount - 1;
+}
+
 void Search::RunRootSearch() {
   Position& p = Pos;
   p.Ply = 1;
@@ -170,6 +191,7 @@ void Search::ComputerMove() {
   }
   p.WhiteKingCapture = p.BlackKingCapture = 0;
   p.ComputeHashKey();
+  PrepareRepetitionKeys();
 
   if (SearchedBefore == 0) p.PvLength = 1;
   p.PvLength = std::clamp(p.PvLength, 1, 8);
@@ -239,9 +261,8 @@ void Search::ComputerMove() {
     }
     if (HintMode == 1) {
       if (p.SearchDepth >= 8 || mateScore || StopSearch == 1) {
-        p.MoveFrom = p.PvFrom[2];
-        p.MoveTo = p.PvTo[2];
-        p.LastMoveType = p.PvKind[2];
+        // The game's last move stays as it is: the en-passant right depends on it.
+        HintMove = KeptMove(2);
         return;
       }
       continue;

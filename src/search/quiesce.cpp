@@ -27,57 +27,63 @@ void Search::InitStepTables() {
   for (int d : {-25, -23, -14, -10, 10, 14, 23, 25}) KnightStep[d + 30] = 1;
 }
 
+// Does an own slider stand behind the emptied square, on the line from the enemy king?
+template <int Side>
+bool Search::Uncovers(int king, int square) const {
+  const int d = LineStep[square - king + 100];
+  if (d == 0) return false;
+  const bool straight = StraightStep[d + 30] == 1;
+  if (!straight && DiagonalStep[d + 30] != 1) return false;
+  const Position& p = Pos;
+  int s = king + d;
+  while (p.Board[s] == Empty) s += d;
+  const int c = Own<Side>(p.Board[s]);
+  return c == WhiteQueen || c == (straight ? WhiteRook : WhiteBishop);
+}
+
+// Does the own piece on `from` attack the enemy king directly?
+template <int Side>
+bool Search::Attacks(int king, int from) const {
+  const Position& p = Pos;
+  const int d = LineStep[from - king + 100];
+  if (d == 0) return false;
+  const int own = Own<Side>(p.Board[from]);
+  switch (own) {
+    case WhitePawn:
+      return Side == White ? (from == king - 13 || from == king - 11) : (from == king + 13 || from == king + 11);
+    case WhiteQueen:
+    case WhiteRook:
+    case WhiteBishop: {
+      const bool straight = StraightStep[d + 30] == 1, diagonal = DiagonalStep[d + 30] == 1;
+      if (!((straight && own != WhiteBishop) || (diagonal && own != WhiteRook))) return false;
+      int s = king + d;
+      while (p.Board[s] == Empty) s += d;
+      return s == from;
+    }
+    case WhiteKnight:
+      return KnightStep[d + 30] == 1 && king + d == from;
+    default:
+      return false;
+  }
+}
+
+// Every kind of check counts, for the search tells mate from stalemate by it: the moved piece, a
+// line it uncovers, the castling rook, and the pawn taken en passant leaving a line.
 template <int Side>
 void Search::GivesCheck() {
   Position& p = Pos;
   const int ply = p.Ply;
   const int king = p.PieceList[GroupBase(Own<Side>(BlackKing))];
   const int to = p.PlyTo[ply];
-  const int piece = p.Board[to];
-  int d = LineStep[to - king + 100];
-  if (piece != Own<Side>(WhiteKing) && d != 0) {
-    bool check = false;
-    switch (Own<Side>(piece)) {
-      case WhitePawn:
-        check = Side == White ? (to == king - 13 || to == king - 11) : (to == king + 13 || to == king + 11);
-        break;
-      case WhiteQueen:
-      case WhiteRook:
-      case WhiteBishop: {
-        const bool straight = StraightStep[d + 30] == 1, diagonal = DiagonalStep[d + 30] == 1;
-        const int own = Own<Side>(piece);
-        if ((straight && own != WhiteBishop) || (diagonal && own != WhiteRook)) {
-          int s = king + d;
-          while (p.Board[s] == Empty) s += d;
-          check = s == to;
-        }
-        break;
-      }
-      case WhiteKnight:
-        check = KnightStep[d + 30] == 1 && king + d == to;
-        break;
-      default:
-        break;
-    }
-    if (check) {
-      p.PlyGivesCheck[ply] = 1;
-      return;
-    }
+  const int kind = p.PlyKind[ply];
+  bool check = Attacks<Side>(king, to) || Uncovers<Side>(king, p.PlyFrom[ply]);
+  if (!check && kind != KindNormal) {
+    if (kind == KindCastleShort || kind == KindCastleLong)
+      check = Attacks<Side>(king, kind == KindCastleShort ? to - 1 : to + 1);
+    else if (kind == KindEnPassant)
+      check = Uncovers<Side>(king, Side == White ? to - 12 : to + 12);
   }
-  // A piece leaving the line between the king and an own slider.
-  d = LineStep[p.PlyFrom[ply] - king + 100];
-  if (d == 0) return;
-  if (StraightStep[d + 30] == 1) {
-    int s = king + d;
-    while (p.Board[s] == Empty) s += d;
-    const int c = Own<Side>(p.Board[s]);
-    if (c == WhiteQueen || c == WhiteRook) p.PlyGivesCheck[ply] = 1;
-  } else if (DiagonalStep[d + 30] == 1) {
-    int s = king + d;
-    while (p.Board[s] == Empty) s += d;
-    const int c = Own<Side>(p.Board[s]);
-    if (c == WhiteQueen || c == WhiteBishop) p.PlyGivesCheck[ply] = 1;
-  }
+  if (check) p.PlyGivesCheck[ply] = 1;
 }
 
 template <int Side>
@@ -176,8 +182,9 @@ void Search::Quiesce() {
     }
     EventPoll();
   }
+  // Out of check only captures were tried: all of them illegal proves no stalemate, so the
+  // node keeps its bound.
   NodeScore = Side == White ? Alpha : Beta;
-  if (PlyIllegalCount[ply] == PlyMoveIndex[ply] && p.PlyGivesCheck[ply - 1] == 0) NodeScore = 0;
   leave();
 }
 

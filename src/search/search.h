@@ -94,6 +94,7 @@ class Search {
   int AnalysisOn = 0;  // menu item "Analyse\t[ Permanent Brain ]"
   int UseBook = 1;     // menu item "Buch benutzen"
   int HintMode = 0;
+  Move HintMove{};  // the suggestion of the last search in hint mode
   std::string BookPath = "buch";
   // The book reader used at the root; tests put their own here.
   std::function<BookProbeResult(Search&)> ProbeBook;
@@ -126,6 +127,15 @@ class Search {
   int RootMoveCounter = 0;
   int AspirationResearches = 0;  // re-searches of the root in this move, for the curious
 
+  // Repetitions: half-moves since the last capture, pawn move, castling, promotion or null move
+  // (for ply 1, the game's), and the game's positions back to there, the root's first.
+  static constexpr int MaxGameKeys = 128;
+  int SinceIrreversible[PlyCount] = {};
+  uint32_t GameKeys[MaxGameKeys] = {};
+  int GameKeyCount = 0;
+  uint64_t GameKeyFilter[16] = {};  // one bit per key's low ten bits: most positions skip the game scan
+  void PrepareRepetitionKeys();
+
   int PlyIllegalCount[PlyCount] = {};
   int PlyMoveIndex[PlyCount] = {};
   int PlyAlpha[PlyCount] = {};
@@ -153,6 +163,8 @@ class Search {
   template <int Side> void FullNode();
   template <int Side> void Quiesce();
   template <int Side> void GivesCheck();
+  template <int Side> bool Attacks(int king, int from) const;
+  template <int Side> bool Uncovers(int king, int square) const;
 
  private:
   // After a reply returns: the move of the ply and the window as they were before it; gives the
@@ -164,6 +176,19 @@ class Search {
     Beta = PlyBeta[ply];
     return PlyMoveIndex[ply];
   }
+  // Does the position after the move of `ply` stand earlier in the line or the game, with the same
+  // side to move?
+  bool Repeats(int ply) const {
+    const Position& p = Pos;
+    const uint32_t w1 = p.HashWord1[ply], w2 = p.HashWord2[ply];
+    const int n = SinceIrreversible[ply];
+    for (int k = 2; k <= n && k < ply; k += 2)
+      if (p.HashWord1[ply - k] == w1 && p.HashWord2[ply - k] == w2) return true;
+    if (n < ply || !(GameKeyFilter[(w1 >> 6) & 15] >> (w1 & 63) & 1)) return false;
+    for (int k = ply + (ply & 1); k <= n; k += 2)
+      if (GameKeys[k + 1 - ply] == w1) return true;
+    return false;
+  }
   void InitStepTables();
   void InitKillers();
   void CopyLine();
@@ -173,6 +198,7 @@ class Search {
   bool AnnounceEndOfGame();
   void ForgetUnplayableLine();
   template <int Side> bool RootBookMove();
+  template <int Side> bool ReplyCapturesKing(bool fullWidthReply);
   void BeginHeader(int from, int to);
   void ShowProgress();
   void ShowSummary();

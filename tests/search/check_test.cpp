@@ -21,7 +21,6 @@ void CompareChecks(Arena& a, const std::string& fen) {
   p.template Generate<Side>();
   p.WhiteKingCapture = p.BlackKingCapture = 0;
   const int enemyKing = Side == White ? BlackKing : WhiteKing;
-  int checks = 0;
   for (int i = 0; i < p.PlyMoveCount[2]; ++i) {
     p.PickNextMove();
     const Move m{p.PlyFrom[2], p.PlyTo[2], p.PlyKind[2]};
@@ -32,17 +31,10 @@ void CompareChecks(Arena& a, const std::string& fen) {
     for (int s = 26; s <= 117; ++s)
       if (p.Board[s] == enemyKing) king = s;
     const bool attacked = SquareAttacked(p.Board, king, Side == White ? 1 : -1, true);
-    const bool found = p.PlyGivesCheck[2] == 1;
-    // Castling rooks and pawns taken en passant are not looked at: never a false alarm there.
-    if (m.Kind == KindCastleShort || m.Kind == KindCastleLong || m.Kind == KindEnPassant)
-      EXPECT_TRUE(attacked || !found) << fen << " " << UciMoveText(m);
-    else
-      EXPECT_EQ(found, attacked) << fen << " " << UciMoveText(m);
-    checks += found;
+    EXPECT_EQ(p.PlyGivesCheck[2] == 1, attacked) << fen << " " << UciMoveText(m);
     p.template UnmakeMoveFull<Side>();
   }
   EXPECT_EQ(p.Ply, 2);
-  (void)checks;
 }
 
 TEST(GivesCheck, AgreesWithTheAttackTestOnEveryMove) {
@@ -57,6 +49,12 @@ TEST(GivesCheck, AgreesWithTheAttackTestOnEveryMove) {
       "8/8/3k4/8/2Pp4/8/8/3RK3 b - c3 0 1",
       "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
       "5k2/8/8/8/8/8/8/R3K2R w KQ - 0 1",
+      // checks by the castling rook, and by lines the pawn taken en passant leaves open
+      "3k4/8/8/8/8/8/8/R3K2R w KQ - 0 1",
+      "r3k2r/8/8/8/8/8/8/5K2 b kq - 0 1",
+      "6k1/6pp/6N1/3pP3/8/8/B7/1K6 w - d6 0 2",
+      "8/8/8/R2pP2k/8/8/8/K7 w - d6 0 2",
+      "8/8/8/8/r2Pp2K/8/8/4k3 b - d3 0 1",
   };
   for (const char* fen : fens) {
     Arena a(fen);
@@ -67,23 +65,33 @@ TEST(GivesCheck, AgreesWithTheAttackTestOnEveryMove) {
   }
 }
 
-TEST(GivesCheck, CastlingThatUncoversTheRookIsNotCounted) {
-  // After O-O-O the rook on d1 checks the king on d8, which the test does not look at.
-  Arena a("3k4/8/8/8/8/8/8/R3K3 w Q - 0 1");
-  Position& p = *a.Pos;
-  p.Ply = 2;
-  p.ListBase = 2 * ListBlock;
-  p.PlyFrom[2] = p.MoveFrom = E1;
-  p.PlyTo[2] = p.MoveTo = C1;
-  p.PlyKind[2] = KindCastleLong;
-  p.PlyMoved[2] = WhiteKing;
-  p.PlyCaptured[2] = 0;
-  p.MakeWhiteMoveFull();
-  p.PlyGivesCheck[2] = 0;
-  a.S->WhiteGivesCheck();
-  EXPECT_EQ(p.Board[D1], WhiteRook);
-  EXPECT_EQ(p.PlyGivesCheck[2], 0);
-  p.UnmakeWhiteMoveFull();
+TEST(GivesCheck, CastlingRookAndEnPassantChecksCount) {
+  // O-O-O puts the rook on d1 against the king on d8; e5xd6 e.p. opens the diagonal a2-g8.
+  const struct {
+    const char* Fen;
+    const char *From, *To;
+    int Kind, Moved;
+  } cases[] = {
+      {"3k4/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1", "c1", KindCastleLong, WhiteKing},
+      {"6k1/6pp/6N1/3pP3/8/8/B7/1K6 w - d6 0 2", "e5", "d6", KindEnPassant, WhitePawn},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Fen);
+    Arena a(c.Fen);
+    Position& p = *a.Pos;
+    p.Ply = 2;
+    p.ListBase = 2 * ListBlock;
+    p.PlyFrom[2] = p.MoveFrom = SquareFromName(c.From);
+    p.PlyTo[2] = p.MoveTo = SquareFromName(c.To);
+    p.PlyKind[2] = c.Kind;
+    p.PlyMoved[2] = c.Moved;
+    p.PlyCaptured[2] = 0;
+    p.MakeWhiteMoveFull();
+    p.PlyGivesCheck[2] = 0;
+    a.S->WhiteGivesCheck();
+    EXPECT_EQ(p.PlyGivesCheck[2], 1);
+    p.UnmakeWhiteMoveFull();
+  }
 }
 
 }  // namespace

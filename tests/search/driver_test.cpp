@@ -48,6 +48,27 @@ TEST(ComputerMove, FindsAndPlaysMates) {
   }
 }
 
+TEST(ComputerMove, MatesByCastlingAndEnPassantAreNotTakenForStalemate) {
+  // The mated side has no legal move and is in check by the castling rook, or by the line the
+  // pawn taken en passant opened.
+  const struct {
+    const char* Fen;
+    const char* Move;
+  } cases[] = {
+      {"8/8/8/N3B3/8/5kNP/3P4/R3K2R w KQ - 0 2", "e1g1"},
+      {"8/8/8/N3B3/8/3k2NP/5P2/R3K2R w KQ - 0 2", "e1c1"},
+      {"6k1/6pp/6N1/3pP3/8/8/B7/1K6 w - d6 0 2", "e5d6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Fen);
+    Arena a(c.Fen);
+    a.ToDepth(2);
+    EXPECT_EQ(a.S->IterationScore, MateScore);
+    EXPECT_EQ(Text(a.LastPlayed()), c.Move);
+    EXPECT_EQ(a.Ui.Messages, std::vector<std::string>{"Schachmatt !!!"});
+  }
+}
+
 TEST(ComputerMove, AnnouncesTheEndOfTheGameWithoutMoving) {
   const struct {
     const char* Fen;
@@ -97,6 +118,34 @@ TEST(ComputerMove, RepetitionOfTheGameScoresZero) {
   Arena fresh("4k1n1/8/8/8/8/5N2/8/3QK3 b - - 0 1");
   fresh.ToDepth(4);
   EXPECT_GT(fresh.S->IterationScore, 500);
+}
+
+TEST(ComputerMove, OneRepetitionIsADraw) {
+  // Black, a queen down, can bring its knight back to f6 once more: the position after that
+  // stood in the game before, with white to move, and so scores as a draw.
+  const std::vector<std::string> shuffle = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3"};
+  Arena a("4k1n1/8/8/8/8/8/8/3QK1N1 w - - 0 1", shuffle);
+  a.ToDepth(4);
+  EXPECT_EQ(a.S->IterationScore, 0);
+  EXPECT_EQ(Text(a.LastPlayed()), "g8f6");
+
+  // White, a queen up, does not walk into that repetition: any other move keeps the advantage.
+  Arena ahead("4k1n1/8/8/8/8/8/8/3QK1N1 w - - 0 1", {"g1f3", "g8f6", "f3g1", "f6g8"});
+  ahead.ToDepth(4);
+  EXPECT_GT(ahead.S->IterationScore, 500);
+  EXPECT_NE(Text(ahead.LastPlayed()), "g1f3");
+}
+
+TEST(ComputerMove, HintLeavesTheGameAsItWas) {
+  // After d7-d5 beside the pawn on e5, e5xd6 stays legal after a hint search.
+  Arena a("4k3/3p4/8/4P3/8/8/8/4K3 b - - 0 1", {"d7d5"});
+  const std::string before = ToFen(*a.Pos);
+  a.S->HintMode = 1;
+  a.ToDepth(3);
+  EXPECT_EQ(a.Pos->Game.GameIndex, 2) << "a hint plays nothing";
+  EXPECT_TRUE(IsLegalGameMove(*a.Pos, a.S->HintMove)) << Text(a.S->HintMove);
+  EXPECT_EQ(ToFen(*a.Pos), before);
+  EXPECT_TRUE(PlayGameMove(*a.Pos, M("e5d6")));
 }
 
 TEST(ComputerMove, AspirationWindowIsSearchedAgainWhenTheScoreJumps) {
@@ -220,7 +269,7 @@ TEST(ComputerMove, BookMovesArePlayedOnlyWhenLegalAndNeverAsAHint) {
       EXPECT_EQ(a.S->NodeCount, 0) << "played without a search";
     } else if (c.Hint) {
       EXPECT_EQ(a.Pos->Game.GameIndex, 0) << "a hint plays nothing";
-      EXPECT_TRUE(IsLegalGameMove(*a.Pos, {a.Pos->MoveFrom, a.Pos->MoveTo, a.Pos->LastMoveType}));
+      EXPECT_TRUE(IsLegalGameMove(*a.Pos, a.S->HintMove));
       EXPECT_GT(a.S->NodeCount, 0) << "the hint comes from the search";
     } else {
       ASSERT_EQ(a.Pos->Game.GameIndex, 1);

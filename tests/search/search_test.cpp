@@ -60,6 +60,17 @@ TEST(Quiescence, CheckedSideWithoutLegalMoveGetsItsCheckScore) {
   EXPECT_EQ(a.S->NodeScore, 16003 - 2);
 }
 
+TEST(Quiescence, IllegalCapturesAloneAreNoStalemate) {
+  // Black's only capture, Kxg7, is illegal (the bishop guards g7), but a6-a5 is legal: the node
+  // keeps its stand-pat score, white a rook and a bishop up.
+  Arena a("7k/6R1/p7/4B3/8/8/8/K7 b - - 0 1");
+  PrepareRoot(a, 1);
+  const int material = a.Pos->PlyMaterial[1];
+  ASSERT_GT(material, 700);
+  a.S->BlackQuiesce();
+  EXPECT_GE(a.S->NodeScore, material - 100);
+}
+
 TEST(Search, DeepestLinesStayInsideThePlyArrays) {
   // An iteration at the depth cap with checks everywhere: extensions and quiescence would run past
   // ply 50; the nodes there must stop (the sanitizer build sees any overrun).
