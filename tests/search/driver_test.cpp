@@ -314,8 +314,14 @@ TEST(ComputerMove, LaterSearchesStartFromTheKeptLine) {
   a.ToDepth(5);
   ASSERT_EQ(a.S->SearchedBefore, 1);
   const int kept = std::clamp(a.Pos->PvLength, 1, 8);
+  ASSERT_GT(kept, 1) << "a line to keep";
   a.Ui.Headers.clear();
+  // Only the first header matters: the search stops once it is shown.
+  a.Ui.OnPoll = [&](Search& s) {
+    if (!a.Ui.Headers.empty()) s.StopSearch = 1;
+  };
   a.ToDepth(9);
+  a.Ui.OnPoll = nullptr;
   ASSERT_FALSE(a.Ui.Headers.empty());
   EXPECT_EQ(a.Ui.Headers.front().substr(0, 10), "Tiefe-> " + std::to_string(kept) + "/");
 
