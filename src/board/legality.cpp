@@ -1,15 +1,8 @@
 // Castling-path tests for castling moves entered at the game level.
 #include "board/legality.h"
+#include "board/steps.h"
 
 namespace zf {
-
-namespace {
-
-constexpr int RookSteps[4] = {1, -1, 12, -12};
-constexpr int BishopSteps[4] = {13, -13, 11, -11};
-constexpr int KnightSteps[8] = {23, 25, -23, -25, 10, -10, 14, -14};
-
-}  // namespace
 
 bool SquareAttacked(const int* board, int square, int sign, bool withKing) {
   const int pawnFrom = sign < 0 ? 1 : -1;  // black pawns attack downwards, so they stand above

@@ -1,11 +1,11 @@
 // Making and unmaking the move picked at Ply, inside the search.
 #include "board/position.h"
+#include "board/steps.h"
 
 namespace zf {
 
 namespace {
 
-template <int Side> constexpr int Own(int code) { return Side == White ? code : -code; }
 
 constexpr int PromotionGain(int kind) {
   switch (kind) {

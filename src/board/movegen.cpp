@@ -2,32 +2,12 @@
 #include <cassert>
 
 #include "board/position.h"
+#include "board/steps.h"
 
 namespace zf {
 
 namespace {
 
-constexpr int RookSteps[4] = {1, -1, 12, -12};
-constexpr int BishopSteps[4] = {13, -13, 11, -11};
-constexpr int QueenSteps[8] = {1, -1, 12, -12, 13, -13, 11, -11};
-constexpr int KnightSteps[8] = {23, 25, -23, -25, 10, -10, 14, -14};
-
-// For a square difference (to - from + 100): the step of the queen line joining the squares, and
-// whether a knight jump joins them.
-struct Reach {
-  int Line[201];
-  bool Knight[201];
-};
-constexpr Reach MakeReach() {
-  Reach r{};
-  for (int step : QueenSteps)
-    for (int k = 1; k <= 7; ++k) r.Line[step * k + 100] = step;
-  for (int step : KnightSteps) r.Knight[step + 100] = true;
-  return r;
-}
-constexpr Reach Reaches = MakeReach();
-
-template <int Side> constexpr int Own(int code) { return Side == White ? code : -code; }
 template <int Side> constexpr bool IsEnemy(int cell) {
   return Side == White ? IsBlackPiece(cell) : IsWhitePiece(cell);
 }
@@ -169,8 +149,8 @@ void Position::FlagKingCaptures() {
     KingCaptureTo = king;
   };
   auto slides = [&](int from, bool straight) {
-    const int step = Reaches.Line[king - from + 100];
-    if (step == 0 || (step == 1 || step == -1 || step == 12 || step == -12) != straight) return false;
+    const int step = QueenLineStep(king - from);
+    if (step == 0 || IsStraightStep(step) != straight) return false;
     int t = from + step;
     while (Board[t] == Empty) t += step;
     return t == king;
@@ -183,7 +163,7 @@ void Position::FlagKingCaptures() {
     const int s = PieceList[k];
     if (s == 0) continue;
     ++(Side == White ? WhitePieceCount : BlackPieceCount);
-    if (Reaches.Knight[king - s + 100]) hit(s);
+    if (IsKnightJump(king - s)) hit(s);
   }
   for (int code : {WhiteBishop, WhiteRook, WhiteQueen}) {
     for (int k = GroupBase(Own<Side>(code)); PieceList[k] >= 0; ++k) {
@@ -195,7 +175,7 @@ void Position::FlagKingCaptures() {
   }
   const int own = PieceList[GroupBase(Own<Side>(WhiteKing))];
   if (own > 0) {
-    const int step = Reaches.Line[king - own + 100];
+    const int step = QueenLineStep(king - own);
     if (step != 0 && own + step == king) hit(own);
   }
 }

@@ -2,13 +2,13 @@
 #include <cstdlib>
 
 #include "board/game_move.h"
+#include "board/steps.h"
 #include "search/search.h"
 
 namespace zf {
 
 namespace {
 
-template <int Side> constexpr int Own(int code) { return Side == White ? code : -code; }
 
 enum StoreFlag : int8_t { FlagExact = 0, FlagCutoff = 1, FlagFailedLow = -1 };
 

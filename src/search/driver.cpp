@@ -21,7 +21,6 @@ UserInterface& NullInterface() {
 }  // namespace
 
 Search::Search(Position& pos, int64_t entries) : Pos(pos), Ui(&NullInterface()) {
-  InitStepTables();
   ResizeTables(entries);
   ProbeBook = [](Search& s) {
     Position& p = s.Pos;

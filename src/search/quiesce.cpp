@@ -1,67 +1,40 @@
 // Quiescence search and the gives-check test.
+#include "board/steps.h"
 #include "search/search.h"
 
 namespace zf {
 
-namespace {
-template <int Side> constexpr int Own(int code) { return Side == White ? code : -code; }
-}  // namespace
-
-void Search::InitStepTables() {
-  for (int k = 1; k <= 7; ++k) {
-    LineStep[100 + k] = 1;
-    LineStep[100 - k] = -1;
-    LineStep[100 + 13 * k] = 13;
-    LineStep[100 - 13 * k] = -13;
-    LineStep[100 + 11 * k] = 11;
-    LineStep[100 - 11 * k] = -11;
-    LineStep[100 + 12 * k] = 12;
-    LineStep[100 - 12 * k] = -12;
-  }
-  for (int d : {10, 14, 23, 25}) {
-    LineStep[100 + d] = d;
-    LineStep[100 - d] = -d;
-  }
-  for (int d : {-13, -11, 11, 13}) DiagonalStep[d + 30] = 1;
-  for (int d : {-12, -1, 1, 12}) StraightStep[d + 30] = 1;
-  for (int d : {-25, -23, -14, -10, 10, 14, 23, 25}) KnightStep[d + 30] = 1;
-}
-
 // Does an own slider stand behind the emptied square, on the line from the enemy king?
 template <int Side>
 bool Search::Uncovers(int king, int square) const {
-  const int d = LineStep[square - king + 100];
+  const int d = QueenLineStep(square - king);
   if (d == 0) return false;
-  const bool straight = StraightStep[d + 30] == 1;
-  if (!straight && DiagonalStep[d + 30] != 1) return false;
   const Position& p = Pos;
   int s = king + d;
   while (p.Board[s] == Empty) s += d;
   const int c = Own<Side>(p.Board[s]);
-  return c == WhiteQueen || c == (straight ? WhiteRook : WhiteBishop);
+  return c == WhiteQueen || c == (IsStraightStep(d) ? WhiteRook : WhiteBishop);
 }
 
 // Does the own piece on `from` attack the enemy king directly?
 template <int Side>
 bool Search::Attacks(int king, int from) const {
   const Position& p = Pos;
-  const int d = LineStep[from - king + 100];
-  if (d == 0) return false;
   const int own = Own<Side>(p.Board[from]);
   switch (own) {
     case WhitePawn:
       return Side == White ? (from == king - 13 || from == king - 11) : (from == king + 13 || from == king + 11);
+    case WhiteKnight:
+      return IsKnightJump(from - king);
     case WhiteQueen:
     case WhiteRook:
     case WhiteBishop: {
-      const bool straight = StraightStep[d + 30] == 1, diagonal = DiagonalStep[d + 30] == 1;
-      if (!((straight && own != WhiteBishop) || (diagonal && own != WhiteRook))) return false;
+      const int d = QueenLineStep(from - king);
+      if (d == 0 || (own == WhiteRook && !IsStraightStep(d)) || (own == WhiteBishop && !IsDiagonalStep(d))) return false;
       int s = king + d;
       while (p.Board[s] == Empty) s += d;
       return s == from;
     }
-    case WhiteKnight:
-      return KnightStep[d + 30] == 1 && king + d == from;
     default:
       return false;
   }

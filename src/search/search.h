@@ -143,11 +143,6 @@ class Search {
   int KillerScore[PlyCount] = {};
   PvRow PvTable[PlyCount] = {};
 
-  // Check-test direction tables.
-  int LineStep[201] = {};
-  int DiagonalStep[61] = {};
-  int StraightStep[61] = {};
-  int KnightStep[61] = {};
 
   // Milliseconds since the system started. The coarse clock is read at every full-width move; a
   // few milliseconds of grain do not matter to the time limits.
@@ -189,7 +184,6 @@ class Search {
       if (GameKeys[k + 1 - ply] == w1) return true;
     return false;
   }
-  void InitStepTables();
   void InitKillers();
   void CopyLine();
   void RunRootSearch();
