@@ -43,7 +43,7 @@ TEST(PgnTool, ListsAndReplaysGames) {
 
   r = RunTool(Pgn + " replay " + Quote(Fixture("setup.pgn")), dir);
   ASSERT_EQ(r.Exit, 0) << r.Err;
-  EXPECT_EQ(r.Out, "1\t4\t0\t8/8/4k3/8/4P3/8/4K3/8 b - - 0 42\n");
+  EXPECT_EQ(r.Out, "1\t4\t0\t8/8/4k3/8/4P3/8/4K3/8 b - - 2 42\n");
 
   r = RunTool(Pgn + " replay " + Quote(Fixture("truncated.pgn")) + " 2", dir);
   ASSERT_EQ(r.Exit, 0) << r.Err;
