@@ -59,6 +59,27 @@ TEST(PgnTool, ListsAndReplaysGames) {
   EXPECT_EQ(r.Out, "");
 }
 
+// Moves the replay leaves unplayed are counted in the third column and named on standard error.
+TEST(PgnTool, ReplayWarnsAboutMovesLeftUnplayed) {
+  TempDir dir;
+  WriteFile(dir.File("g.pgn"),
+            "[Event \"Offen\"]\n\n1. e4 (1. d4 d5 2. c4 e5 *\n\n"
+            "[Event \"Null\"]\n\n1. e4 e5 2. -- Nc6 *\n\n"
+            "[Event \"Bauer\"]\n\n1. Pe4 *\n");
+  const auto r = RunTool(Pgn + " replay " + Quote(dir.File("g.pgn")), dir);
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  const std::vector<std::string> lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 3u) << r.Out;
+  EXPECT_EQ(SplitTabs(lines[0]).at(2), "4");
+  EXPECT_EQ(SplitTabs(lines[1]).at(2), "2");
+  EXPECT_EQ(SplitTabs(lines[2]).at(2), "0");
+  const std::vector<std::string> warnings = Lines(r.Err);
+  ASSERT_EQ(warnings.size(), 2u) << r.Err;
+  EXPECT_EQ(warnings[0], "game 1 (line 1): \"(\" never closed: 4 move tokens after it not replayed");
+  EXPECT_EQ(warnings[1],
+            "game 2 (line 5): null move \"--\" after 2 half-moves: the replay stops there, 2 move tokens not replayed");
+}
+
 TEST(PgnTool, ErrorsGiveAMessageAndAnExitCode) {
   TempDir dir;
   struct Case {

@@ -63,10 +63,7 @@ int Build(const std::vector<std::string>& args) {
       ok = builder.AddGame(game, &r);
       if ((r.Unmatched || !r.Problem.empty()) && ++warnings <= 10)
         std::fprintf(stderr, "%s, game %ld (line %ld): %s\n", inputs[f].c_str(), number, game.Line,
-                     !r.Problem.empty() ? r.Problem.c_str()
-                                        : ("\"" + r.FirstUnmatched + "\" fits no move after " +
-                                           std::to_string(r.HalfMoves) + " half-moves")
-                                              .c_str());
+                     !r.Problem.empty() ? r.Problem.c_str() : r.Warning.c_str());
       progress.Tick([&] {
         return std::to_string(builder.Counts().GamesRead) + " games read, " +
                std::to_string(builder.Counts().RecordsWritten) + " records written";

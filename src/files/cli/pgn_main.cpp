@@ -85,9 +85,8 @@ int main(int argc, char** argv) {
     const zf::PgnReplay r = zf::ReadPgnGame(*pos, game);
     if (!r.Problem.empty())
       std::fprintf(stderr, "game %ld (line %ld): %s\n", number, game.Line, r.Problem.c_str());
-    else if (r.Unmatched)
-      std::fprintf(stderr, "game %ld (line %ld): \"%s\" fits no move after %d half-moves\n", number, game.Line,
-                   r.FirstUnmatched.c_str(), r.HalfMoves);
+    else if (!r.Warning.empty())
+      std::fprintf(stderr, "game %ld (line %ld): %s\n", number, game.Line, r.Warning.c_str());
     std::cout << number << '\t' << r.HalfMoves << '\t' << r.Unmatched << '\t'
               << (r.Problem.empty() ? zf::ToFen(*pos) : "-") << '\n';
     if (wanted) break;
