@@ -163,7 +163,8 @@ bool PgnScanner::Next(PgnGame& game) {
     game.MoveText.append(line, 0, keep);
     game.MoveText += ' ';
   }
-  return started;
+  // A comment after the last game is no game of its own.
+  return started && (HasMoves || !game.Tags.empty());
 }
 
 bool ScanPgnFile(const std::string& path, PgnGames* games, std::string* error,

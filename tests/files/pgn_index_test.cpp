@@ -103,6 +103,8 @@ TEST(PgnIndex, GamesEndWhereTheirMovesEnd) {
        {"1. e4 {from [Event \"Old\"] [Site \"x\"] above} e5 * ", "1. d4 * "}},
       {"a comment between tag lines", "[Event \"A\"]\n{about the event}\n[White \"W\"]\n\n1. e4 *\n",
        {"{about the event} 1. e4 * "}},
+      {"comments between games and after the last", "1. e4 1-0\n\n{next}\n\n[Event \"B\"]\n\n1. d4 0-1\n\n{end}\n",
+       {"1. e4 1-0 ", "{next} 1. d4 0-1 "}},
   };
   for (const Case& c : cases) {
     const PgnGames g = Scan(c.Text);
