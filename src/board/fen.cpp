@@ -114,6 +114,13 @@ bool SetFromFen(Position& pos, std::string_view fen, std::string* error) {
     if (f[3].size() != 2 || epSquare == 0 || RankOf(epSquare) != wantRank)
       return *error = "en-passant square '" + f[3] + "' is not on the right rank", false;
   }
+  int halfmoveClock = 0;
+  if (f.size() > 4) {
+    const std::string& c = f[4];
+    if (c.empty() || c.size() > 6 || c.find_first_not_of("0123456789") != std::string::npos)
+      return *error = "halfmove clock '" + c + "' is not a number", false;
+    halfmoveClock = std::stoi(c);
+  }
   int fullMove = 1;
   if (f.size() > 5) {
     try {
@@ -128,6 +135,7 @@ bool SetFromFen(Position& pos, std::string_view fen, std::string* error) {
   std::copy(board, board + 144, pos.Board);
   pos.SideToMove = side;
   pos.FirstMoveNumber = fullMove;
+  pos.FirstHalfmoveClock = halfmoveClock;
   pos.NewGameState();
   const bool rights[4] = {castling.find('K') != std::string::npos, castling.find('Q') != std::string::npos,
                           castling.find('k') != std::string::npos, castling.find('q') != std::string::npos};
@@ -175,8 +183,8 @@ std::string ToFen(const Position& pos) {
     out += SquareName((pos.MoveFrom + pos.MoveTo) / 2);
   else
     out += '-';
-  const int plies = pos.Game.GameIndex;
-  out += " 0 " + std::to_string(pos.FirstMoveNumber + plies / 2);
+  // A game begun by black counts its first ply as entry 1, so the number grows after each black move.
+  out += ' ' + std::to_string(pos.HalfmoveClock()) + ' ' + std::to_string(pos.FirstMoveNumber + pos.Game.GameIndex / 2);
   return out;
 }
 

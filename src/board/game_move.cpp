@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 namespace zf {
@@ -158,8 +159,10 @@ bool PlayGameMove(Position& pos, const Move& m) {
   pos.Ply = 1;
   pos.ListBase = ListBlock;
   pos.ComputeHashKey();
+  const bool pawnMove = kind == KindEnPassant || kind >= KindPromoteQueen || std::abs(pos.Board[m.To]) == WhitePawn;
+  const int clock = captured != Empty || pawnMove ? 0 : pos.HalfmoveClock() + 1;
   if (pos.Game.GameIndex < 1 && pos.SideToMove == Black) pos.Game.GameIndex = 1;
-  pos.Game.Append({m.From, m.To, captured, kind, pos.HashWord1[1]});
+  pos.Game.Append({m.From, m.To, captured, kind, pos.HashWord1[1], clock});
   // The piece lists were rebuilt on the final board by the legality test.
   pos.SideToMove = 1 - pos.SideToMove;
   pos.PlyMaterial[1] = 0;

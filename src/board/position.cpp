@@ -50,6 +50,13 @@ void GameRecord::Append(const GameEntry& e) {
   GameLength = GameIndex;
 }
 
+int Position::HalfmoveClock() const {
+  const int last = Game.GameIndex - 1;
+  // A game begun by black has an empty entry 0.
+  if (last < 0 || Game[last].From == 0) return FirstHalfmoveClock;
+  return Game[last].HalfmoveClock;
+}
+
 std::unique_ptr<Position> Position::Create() {
   auto pos = std::make_unique<Position>();
   std::fill(pos->PieceList, pos->PieceList + PieceListSize, -1);
@@ -97,6 +104,8 @@ void Position::NewGameState() {
 }
 
 void Position::SetUpStartPosition() {
+  FirstMoveNumber = 1;
+  FirstHalfmoveClock = 0;
   std::fill(Board, Board + 144, Offboard);
   std::fill(SquareFile, SquareFile + 144, 0);
   std::fill(SquareRank, SquareRank + 144, 0);

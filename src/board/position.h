@@ -23,6 +23,7 @@ struct GameEntry {
   int Captured = 0;
   int Kind = 0;
   uint32_t Key = 0;
+  int HalfmoveClock = 0;  // half-moves since the last capture or pawn move, this one included
 };
 
 // The moves of the game. It grows as the game does, so long games are never cut off; the search
@@ -110,7 +111,12 @@ struct Position {
   uint32_t StartKey = 0;
 
   GameRecord Game;
-  int FirstMoveNumber = 1;  // move number of the game's first position
+  int FirstMoveNumber = 1;     // move number of the game's first position
+  int FirstHalfmoveClock = 0;  // halfmove clock of the game's first position
+
+  // The halfmove clock of the game position: the record's last entry has it, so a take-back
+  // (a lower GameIndex) gives back the clock of the position it returns to.
+  int HalfmoveClock() const;
 
   // A position with all tables built and the start position set up (the start-up order).
   static std::unique_ptr<Position> Create();

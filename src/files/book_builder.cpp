@@ -29,6 +29,7 @@ bool BookBuilder::AddGame(const PgnGame& game, PgnReplay* replay) {
   }
   Pending += EncodeBookRecord(Pos.Game, r.PgnResultText);
   ++PendingRecords;
+  if (r.PgnResultText != "1-0" && r.PgnResultText != "0-1" && r.PgnResultText != "1/2-1/2") ++PendingWithoutResult;
   return Pending.size() < BatchBytes || Flush();
 }
 
@@ -40,8 +41,9 @@ bool BookBuilder::Flush() {
     return false;
   }
   Tally.RecordsWritten += PendingRecords;
+  Tally.WithoutResult += PendingWithoutResult;
   Pending.clear();
-  PendingRecords = 0;
+  PendingRecords = PendingWithoutResult = 0;
   return true;
 }
 

@@ -16,6 +16,7 @@ struct BookBuildCounts {
   long SkippedSetUp = 0;    // games from a set position: book records assume the start position
   long SkippedNoMoves = 0;  // games without a single playable move
   long WithUnmatched = 0;   // games whose replay stopped at a token that fit no move
+  long WithoutResult = 0;   // records written whose game has no 1-0, 0-1 or 1/2-1/2: no probe picks from them
 };
 
 // Replays games silently and appends one record per game to the book. Records are kept whole and
@@ -40,6 +41,7 @@ class BookBuilder {
   std::string BookPath;
   std::string Pending;
   long PendingRecords = 0;
+  long PendingWithoutResult = 0;
   BookBuildCounts Tally;
   std::string Failure;
 };

@@ -1,6 +1,7 @@
 #include "files/pgn_index.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -24,7 +25,10 @@ bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0
 }  // namespace
 
 bool PgnScanner::ReadLine(std::string& line) {
-  if (HaveCarry) {
+  if (ReplayAt < Replay.size()) {
+    line = std::move(Replay[ReplayAt++]);
+    if (ReplayAt == Replay.size()) Replay.clear(), ReplayAt = 0;
+  } else if (HaveCarry) {
     line.swap(Carry);
     HaveCarry = false;
   } else {
@@ -40,13 +44,40 @@ bool PgnScanner::ReadLine(std::string& line) {
     HaveCarry = true;
     line.resize(cr);
   }
+  if (Lookahead) Recorded.push_back(line);
   return true;
 }
+
+void PgnScanner::Rewind(PgnGame& game) {
+  game.MoveText.resize(LookaheadText);
+  HasMoves = LookaheadMoves;
+  LineNumber = LookaheadLine;
+  // The kept lines first, then those still waiting from an earlier rewind.
+  for (size_t i = ReplayAt; i < Replay.size(); ++i) Recorded.push_back(std::move(Replay[i]));
+  Replay.swap(Recorded);
+  Recorded.clear();
+  ReplayAt = 0;
+  Lookahead = false;
+  CloseAtEvent = true;
+}
+
+namespace {
+
+// Whether the move text ends with a game termination marker.
+bool EndsWithResult(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  const size_t blank = text.rfind(' ');
+  const std::string_view last = blank == std::string_view::npos ? text : text.substr(blank + 1);
+  return last == "1-0" || last == "0-1" || last == "1/2-1/2" || last == "*";
+}
+
+}  // namespace
 
 bool PgnScanner::Next(PgnGame& game) {
   game.Tags.clear();
   game.MoveText.clear();
   game.Line = 0;
+  HasMoves = false;
   bool started = false, hasEvent = false;
   if (HavePending) {
     HavePending = false;
@@ -56,16 +87,34 @@ bool PgnScanner::Next(PgnGame& game) {
     hasEvent = Pending.find("[Event ") != std::string::npos;
   }
   std::string line;
-  while (ReadLine(line)) {
+  while (true) {
+    if (!ReadLine(line)) {
+      if (!Lookahead) break;
+      Rewind(game);
+      continue;
+    }
+    if (Lookahead && Recorded.size() > LookaheadLines) {
+      Rewind(game);
+      continue;
+    }
     const std::string_view trimmed = TrimLeft(line);
-    // An Event tag inside an unclosed comment more likely means the comment was never closed than
-    // a comment quoting a tag: ending it there keeps the games that follow.
-    if (BraceDepth > 0 && StartsWith(trimmed, "[Event \"")) BraceDepth = 0;
+    if (BraceDepth > 0 && StartsWith(trimmed, "[Event \"")) {
+      if (CloseAtEvent) {
+        CloseAtEvent = false;
+        BraceDepth = 0;
+      } else if (!Lookahead) {
+        Lookahead = true;
+        LookaheadText = game.MoveText.size();
+        LookaheadMoves = HasMoves;
+        LookaheadLine = LineNumber - 1;
+        Recorded.push_back(line);
+      }
+    }
     if (BraceDepth == 0) {
       if (StartsWith(line, "%")) continue;
       if (StartsWith(trimmed, "[")) {
         const bool isEvent = StartsWith(trimmed, "[Event ");
-        if (started && (!game.MoveText.empty() || (isEvent && hasEvent))) {
+        if (started && (HasMoves || (isEvent && hasEvent))) {
           Pending = std::move(line);
           PendingLine = LineNumber;
           HavePending = true;
@@ -77,26 +126,45 @@ bool PgnScanner::Next(PgnGame& game) {
         continue;
       }
     }
-    if (IsBlankLine(line)) continue;
-    // Track comments across lines; a ";" comment runs to the end of its line.
+    if (IsBlankLine(line)) {
+      // A blank line after the result ends the game, even when the next one has no tags.
+      if (BraceDepth == 0 && HasMoves && EndsWithResult(game.MoveText)) return true;
+      continue;
+    }
+    // Track comments across lines; a ";" comment runs to the end of its line. memchr-based
+    // finds keep this fast on the long runs of plain move text.
     size_t keep = line.size();
-    for (size_t i = 0; i < line.size(); ++i) {
-      const char c = line[i];
+    for (size_t i = 0; i < line.size();) {
       if (BraceDepth > 0) {
-        if (c == '}') BraceDepth = 0;
-      } else if (c == '{') {
-        BraceDepth = 1;
-      } else if (c == ';') {
-        keep = i;
+        const size_t close = line.find('}', i);
+        if (close == std::string::npos) break;
+        BraceDepth = 0;
+        if (Lookahead) Lookahead = false, Recorded.clear();
+        i = close + 1;
+        continue;
+      }
+      const size_t open = line.find('{', i);
+      const size_t semicolon = line.find(';', i);
+      const size_t end = std::min(open, semicolon);
+      if (!HasMoves) {
+        const size_t text = line.find_first_not_of(" \t", i);
+        HasMoves = text != std::string::npos && text < end;
+      }
+      if (end == std::string::npos) break;
+      if (end == semicolon) {
+        keep = end;
         break;
       }
+      BraceDepth = 1;
+      i = end + 1;
     }
     if (keep == 0 || IsBlankLine(std::string_view(line).substr(0, keep))) continue;
     if (!started) started = true, game.Line = LineNumber;
     game.MoveText.append(line, 0, keep);
     game.MoveText += ' ';
   }
-  return started;
+  // A comment after the last game is no game of its own.
+  return started && (HasMoves || !game.Tags.empty());
 }
 
 bool ScanPgnFile(const std::string& path, PgnGames* games, std::string* error,

@@ -76,9 +76,11 @@ struct PgnGames {
 // Reads a PGN stream game by game, so that files of any size can be walked without holding them.
 //
 // A game starts at an "[Event " line, and also at any tag line that follows move text (files that
-// leave out the Event tag), or at move text when no game has started yet. A tag line is a line
-// that starts with "[" outside a brace comment; a "[" inside move text or a comment stays move
-// text. ";" comments and "%" escape lines are dropped here because the lines get joined.
+// leave out the Event tag), or at move text when no game has started yet. A game whose move text
+// ends with its result ends at the blank line after it, so games without tags are told apart. A
+// tag line is a line that starts with "[" outside a brace comment; a "[" inside move text or a
+// comment stays move text, and a comment alone is not move text that a tag line would end. ";"
+// comments and "%" escape lines are dropped here because the lines get joined.
 class PgnScanner {
  public:
   explicit PgnScanner(std::istream& in) : In(in) {}
@@ -89,6 +91,7 @@ class PgnScanner {
 
  private:
   bool ReadLine(std::string& line);
+  void Rewind(PgnGame& game);
   std::istream& In;
   std::string Pending;  // tag line that opened the next game
   std::string Carry;    // rest of a line after a lone CR
@@ -98,6 +101,20 @@ class PgnScanner {
   long LineNumber = 0;
   long long Bytes = 0;
   int BraceDepth = 0;  // an open "{" comment spanning lines
+  bool HasMoves = false;  // the game has move text outside comments
+
+  // An "[Event " line inside a comment stays comment text if the comment closes within
+  // LookaheadLines lines; otherwise the comment was never closed, and the scan goes back to let
+  // that line start the next game. The lines read meanwhile are kept to be read again.
+  static constexpr size_t LookaheadLines = 5000;
+  bool Lookahead = false;
+  size_t LookaheadText = 0;   // size of the move text before that line
+  bool LookaheadMoves = false;
+  long LookaheadLine = 0;     // line number before it
+  bool CloseAtEvent = false;  // after going back: that line ends the comment
+  std::vector<std::string> Recorded;
+  std::vector<std::string> Replay;
+  size_t ReplayAt = 0;
 };
 
 // Scans the file at path into games. False with a message when the file cannot be read.

@@ -85,6 +85,7 @@ bool PlayStandardSan(Position& pos, std::string_view token) {
   size_t i = 0;
   int piece = WhitePawn;
   if (!s.empty() && PieceOfLetter(s[0])) piece = PieceOfLetter(s[0]), i = 1;
+  else if (s.size() >= 3 && s[0] == 'P') i = 1;  // "Pe4", "Pxd5": the pawn named
   int promotion = 0;
   if (piece == WhitePawn) {
     if (s.size() >= 3 && s.back() == ')' && s[s.size() - 3] == '(') {
@@ -202,12 +203,14 @@ int LastSquareOf(std::string_view token) {
 
 std::vector<SanMove> GenerateSanTexts(Position& pos) { return SanTextsTo(pos, 0); }
 
-std::string RemoveCommentsAndVariations(std::string_view text) {
+std::string RemoveCommentsAndVariations(std::string_view text, size_t* unclosedAt) {
   std::string out;
   out.reserve(text.size());
   int depth = 0;
+  size_t opened = 0;
   bool inComment = false;
-  for (char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (inComment) {
       if (c == '}') inComment = false;
       continue;
@@ -217,20 +220,25 @@ std::string RemoveCommentsAndVariations(std::string_view text) {
       inComment = true;
       if (depth == 0) out += ' ';
     } else if (c == '(') {
-      if (depth++ == 0) out += ' ';
+      if (depth++ == 0) out += ' ', opened = i;
     } else if (c == ')') {
       if (depth > 0) --depth;
     } else if (depth == 0) {
       out += c;
     }
   }
+  if (unclosedAt) *unclosedAt = depth > 0 ? opened : std::string_view::npos;
   return out;
 }
 
-std::vector<std::string> SplitMoveTokens(std::string_view moveText, std::string* terminationMarker) {
+std::vector<std::string> SplitMoveTokens(std::string_view moveText, std::string* terminationMarker,
+                                         int* unclosedTokens) {
   if (terminationMarker) terminationMarker->clear();
-  const std::string text = RemoveCommentsAndVariations(moveText);
+  if (unclosedTokens) *unclosedTokens = 0;
+  size_t unclosedAt = std::string_view::npos;
+  const std::string text = RemoveCommentsAndVariations(moveText, &unclosedAt);
   std::vector<std::string> tokens;
+  bool ended = false;
   size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
@@ -240,6 +248,7 @@ std::vector<std::string> SplitMoveTokens(std::string_view moveText, std::string*
     if (const size_t nag = tok.find('$'); nag != std::string_view::npos) tok = tok.substr(0, nag);
     if (IsResultMarker(tok)) {
       if (terminationMarker) *terminationMarker = tok == "1/2" ? "1/2-1/2" : std::string(tok);
+      ended = true;
       break;
     }
     // Move numbers, also written against the move: "12.", "12...", "1.e4", "12...Nf6".
@@ -255,6 +264,15 @@ std::vector<std::string> SplitMoveTokens(std::string_view moveText, std::string*
     // Evaluation glyphs ("!?", "+-", "="); a null move "--" stays, as it cannot be replayed.
     if (!HasAlphanumeric(tok) && tok != "--") continue;
     tokens.emplace_back(tok);
+  }
+  if (!ended && unclosedAt != std::string_view::npos) {
+    // The text after the "(" may be the variation and the rest of the game run together: its
+    // tokens are what was lost.
+    std::string marker;
+    int deeper = 0;
+    const size_t hidden = SplitMoveTokens(moveText.substr(unclosedAt + 1), &marker, &deeper).size();
+    if (unclosedTokens) *unclosedTokens = static_cast<int>(hidden) + deeper;
+    if (terminationMarker) *terminationMarker = marker;
   }
   return tokens;
 }
@@ -282,36 +300,50 @@ PgnReplay ReadPgnGame(Position& pos, const PgnGame& game) {
     }
   }
   std::string marker;
-  const std::vector<std::string> tokens = SplitMoveTokens(game.MoveText, &marker);
+  int hidden = 0;
+  const std::vector<std::string> tokens = SplitMoveTokens(game.MoveText, &marker, &hidden);
   if (!haveResult) r.PgnResultText = marker;
   if (!r.PgnResultText.empty()) {
     r.WhiteHeading += "    [ " + ResultPart(r.PgnResultText, 0) + " ]";
     r.BlackHeading += "    [ " + ResultPart(r.PgnResultText, 1) + " ]";
   }
+  auto unclosedWarning = [&] {
+    return "\"(\" never closed: " + std::to_string(hidden) + " move tokens after it not replayed";
+  };
 
   pos.SetUpStartPosition();
   pos.SideToMove = White;
-  pos.FirstMoveNumber = 1;
   pos.NewGameState();
   if (haveFen && setUp != "0") {
     std::string error;
     if (!SetFromFen(pos, fen, &error)) {
       r.Problem = "FEN tag: " + error;
       r.FromStartPosition = false;
-      r.Unmatched = static_cast<int>(tokens.size());
+      r.Unmatched = static_cast<int>(tokens.size()) + hidden;
       if (!tokens.empty()) r.FirstUnmatched = tokens.front();
+      else if (hidden) r.FirstUnmatched = "(";
       return r;
     }
     r.FromStartPosition = SameStartFields(ToFen(pos), StartFen);
   }
   for (size_t k = 0; k < tokens.size(); ++k) {
-    if (!PlaySanMove(pos, tokens[k])) {
+    const bool nullMove = tokens[k] == "--" || tokens[k] == "Z0";
+    if (nullMove || !PlaySanMove(pos, tokens[k])) {
       // Anything after a move that fits nothing would be replayed in the wrong position.
       r.Unmatched = static_cast<int>(tokens.size() - k);
       r.FirstUnmatched = tokens[k];
+      r.Warning = (nullMove ? "null move \"" + tokens[k] + "\"" : "\"" + tokens[k] + "\" fits no move") +
+                  " after " + std::to_string(r.HalfMoves) + " half-moves";
+      if (nullMove)
+        r.Warning += ": the replay stops there, " + std::to_string(r.Unmatched) + " move tokens not replayed";
       break;
     }
     ++r.HalfMoves;
+  }
+  if (hidden) {
+    if (r.Unmatched == 0) r.FirstUnmatched = "(";
+    r.Unmatched += hidden;
+    r.Warning += (r.Warning.empty() ? "" : "; ") + unclosedWarning();
   }
   return r;
 }

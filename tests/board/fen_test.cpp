@@ -10,9 +10,57 @@ TEST(Fen, RoundTrips) {
   for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
                           "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
                           "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "4k3/8/8/2pP4/8/8/8/4K3 w - c6 0 1",
-                          "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 0 8"}) {
+                          "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+                          "8/5k2/8/8/8/8/2K5/7R b - - 37 60"}) {
     auto pos = FromFen(fen);
     EXPECT_EQ(ToFen(*pos), fen);
+  }
+}
+
+// The halfmove clock and move number after each move, hand-checked; a capture or a pawn move
+// starts the clock again, and a take-back gives the clock of the position it goes back to.
+TEST(Fen, CountersFollowTheGame) {
+  struct Step {
+    const char* Uci;
+    const char* Fen;
+  };
+  const Step fromStart[] = {
+      {"g1f3", "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 1 1"},
+      {"g8f6", "rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq - 2 2"},
+      {"e2e4", "rnbqkb1r/pppppppp/5n2/8/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq e3 0 2"},
+      {"b8c6", "r1bqkb1r/pppppppp/2n2n2/8/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 1 3"},
+      {"f1b5", "r1bqkb1r/pppppppp/2n2n2/1B6/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 2 3"},
+      {"f6e4", "r1bqkb1r/pppppppp/2n5/1B6/4n3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4"},
+      {"e1g1", "r1bqkb1r/pppppppp/2n5/1B6/4n3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 1 4"},
+  };
+  const Step fromBlack[] = {
+      {"e8d7", "8/3k4/8/8/8/8/4P3/4K2R w K - 6 41"},
+      {"h1h2", "8/3k4/8/8/8/8/4P2R/4K3 b - - 7 41"},
+      {"d7e6", "8/8/4k3/8/8/8/4P2R/4K3 w - - 8 42"},
+      {"e2e3", "8/8/4k3/8/8/4P3/7R/4K3 b - - 0 42"},
+  };
+  struct Game {
+    const char* Start;
+    const Step* Steps;
+    size_t Count;
+  };
+  for (const Game& g : {Game{StartFen.data(), fromStart, std::size(fromStart)},
+                        Game{"4k3/8/8/8/8/8/4P3/4K2R b K - 5 40", fromBlack, std::size(fromBlack)}}) {
+    auto pos = FromFen(g.Start);
+    auto clockOf = [](const std::string& fen) { return std::stoi(fen.substr(fen.rfind(' ', fen.rfind(' ') - 1))); };
+    std::vector<int> indexAfter;
+    for (size_t k = 0; k < g.Count; ++k) {
+      ASSERT_TRUE(PlayGameMove(*pos, M(g.Steps[k].Uci))) << g.Steps[k].Uci;
+      EXPECT_EQ(ToFen(*pos), g.Steps[k].Fen) << g.Steps[k].Uci;
+      indexAfter.push_back(pos->Game.GameIndex);
+    }
+    // Back through the record, as a take-back goes: each position's clock returns.
+    for (size_t k = g.Count - 1; k-- > 0;) {
+      pos->Game.GameIndex = indexAfter[k];
+      EXPECT_EQ(pos->HalfmoveClock(), clockOf(g.Steps[k].Fen)) << "back to after " << g.Steps[k].Uci;
+    }
+    pos->Game.GameIndex = indexAfter[0] - 1;
+    EXPECT_EQ(pos->HalfmoveClock(), clockOf(g.Start));
   }
 }
 
@@ -29,6 +77,8 @@ TEST(Fen, RejectsMalformedAndImpossiblePositions) {
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x", "side to move"},
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQxq", "castling"},
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e4", "en-passant"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x 1", "halfmove clock"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - -1 1", "halfmove clock"},
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1BNR w", "one king"},
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKKBNR w", "one king"},
       {"4k3/8/8/8/8/NNNNNNNN/NN6/4K3 w", ""},                        // ten knights: eight promoted
@@ -83,7 +133,7 @@ TEST(GameMoves, PromotionNeedsItsPieceAndCastlingRightsAreLost) {
   EXPECT_EQ(ToFen(*pos), "N3k2r/8/8/8/8/8/8/R3K2R b KQk - 0 1");
   EXPECT_TRUE(PlayGameMove(*pos, M("e8g8")));
   EXPECT_TRUE(PlayGameMove(*pos, M("h1h2")));
-  EXPECT_EQ(ToFen(*pos), "N4rk1/8/8/8/8/8/7R/R3K3 b Q - 0 2");
+  EXPECT_EQ(ToFen(*pos), "N4rk1/8/8/8/8/8/7R/R3K3 b Q - 2 2");
   EXPECT_EQ(LegalGameMoves(*pos).size(), 14u);  // king g7 f7, rook f7-f1 and e8-a8
 }
 

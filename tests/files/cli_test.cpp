@@ -35,15 +35,17 @@ TEST(PgnTool, ListsAndReplaysGames) {
   auto r = RunTool(Pgn + " list " + Quote(Fixture("standard_forms.pgn")), dir);
   ASSERT_EQ(r.Exit, 0) << r.Err;
   const std::vector<std::string> rows = Lines(r.Out);
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0], "1\tStandard forms\tWeiss, A.\tSchwarz, B.\t0-1");
+  ASSERT_EQ(rows.size(), 4u);
+  const std::string header = "NR.\tEvent\tWeiss\tSchwarz\tErgebnis";
+  EXPECT_EQ(rows[0], header);
+  EXPECT_EQ(rows[1], "1\tStandard forms\tWeiss, A.\tSchwarz, B.\t0-1");
 
   r = RunTool(Pgn + " list " + Quote(Fixture("latin1.pgn")), dir);
-  EXPECT_EQ(r.Out, "1\tLatin-1 \xe9v\xe9nement\tM\xfcller\tG\xf6tz\t1-0\n");
+  EXPECT_EQ(r.Out, header + "\n1\tLatin-1 \xe9v\xe9nement\tM\xfcller\tG\xf6tz\t1-0\n");
 
   r = RunTool(Pgn + " replay " + Quote(Fixture("setup.pgn")), dir);
   ASSERT_EQ(r.Exit, 0) << r.Err;
-  EXPECT_EQ(r.Out, "1\t4\t0\t8/8/4k3/8/4P3/8/4K3/8 b - - 0 42\n");
+  EXPECT_EQ(r.Out, "1\t4\t0\t8/8/4k3/8/4P3/8/4K3/8 b - - 2 42\n");
 
   r = RunTool(Pgn + " replay " + Quote(Fixture("truncated.pgn")) + " 2", dir);
   ASSERT_EQ(r.Exit, 0) << r.Err;
@@ -57,6 +59,27 @@ TEST(PgnTool, ListsAndReplaysGames) {
   r = RunTool(Pgn + " replay " + Quote(Fixture("empty.pgn")), dir);
   EXPECT_EQ(r.Exit, 0);
   EXPECT_EQ(r.Out, "");
+}
+
+// Moves the replay leaves unplayed are counted in the third column and named on standard error.
+TEST(PgnTool, ReplayWarnsAboutMovesLeftUnplayed) {
+  TempDir dir;
+  WriteFile(dir.File("g.pgn"),
+            "[Event \"Offen\"]\n\n1. e4 (1. d4 d5 2. c4 e5 *\n\n"
+            "[Event \"Null\"]\n\n1. e4 e5 2. -- Nc6 *\n\n"
+            "[Event \"Bauer\"]\n\n1. Pe4 *\n");
+  const auto r = RunTool(Pgn + " replay " + Quote(dir.File("g.pgn")), dir);
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  const std::vector<std::string> lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 3u) << r.Out;
+  EXPECT_EQ(SplitTabs(lines[0]).at(2), "4");
+  EXPECT_EQ(SplitTabs(lines[1]).at(2), "2");
+  EXPECT_EQ(SplitTabs(lines[2]).at(2), "0");
+  const std::vector<std::string> warnings = Lines(r.Err);
+  ASSERT_EQ(warnings.size(), 2u) << r.Err;
+  EXPECT_EQ(warnings[0], "game 1 (line 1): \"(\" never closed: 4 move tokens after it not replayed");
+  EXPECT_EQ(warnings[1],
+            "game 2 (line 5): null move \"--\" after 2 half-moves: the replay stops there, 2 move tokens not replayed");
 }
 
 TEST(PgnTool, ErrorsGiveAMessageAndAnExitCode) {
@@ -165,34 +188,81 @@ TEST(BookTool, BuildListAndProbe) {
   const std::string buch = Quote(dir.File("buch"));
   auto r = RunTool(Book + " build " + Quote(dir.File("a.pgn")) + " " + Quote(dir.File("b.pgn")) + " -o " + buch, dir);
   ASSERT_EQ(r.Exit, 0) << r.Err;
-  EXPECT_EQ(r.Out, "3 games read, 3 records written to " + dir.File("buch") + "\n");
+  EXPECT_EQ(r.Out, "3 games read, 3 records written to " + dir.File("buch") + "\n" + dir.File("buch") +
+                       ": new book, 3 records (" + std::to_string(std::filesystem::file_size(dir.File("buch"))) +
+                       " bytes)\n");
   EXPECT_TRUE(std::filesystem::exists(dir.File("a.pgn")));  // the tool leaves the PGN where it is
 
   r = RunTool(Book + " list " + buch, dir);
   ASSERT_EQ(r.Exit, 0) << r.Err;
   const std::vector<std::string> lines = Lines(r.Out);
-  ASSERT_EQ(lines.size(), 5u + 4 + 4);  // per record: count, moves, result
-  EXPECT_EQ(lines[0], "2");
-  EXPECT_EQ(lines[1].substr(0, 8), "e2-e4 0 ");
-  EXPECT_EQ(lines[4], "1-0");
+  ASSERT_EQ(lines.size(), 1u + 5 + 4 + 4);  // a header, then per record: count, moves, result
+  EXPECT_EQ(lines[0].substr(0, 2), "# ");
+  EXPECT_EQ(lines[1], "2");
+  EXPECT_EQ(lines[2].substr(0, 8), "e2-e4 0 ");
+  EXPECT_EQ(lines[5], "1-0");
 
   r = RunTool(Book + " probe -b " + buch + " --seed 7", dir);
   ASSERT_EQ(r.Exit, 0) << r.Err;
   const std::vector<std::string> probe = Lines(r.Out);
-  ASSERT_EQ(probe.size(), 3u);
-  EXPECT_EQ(probe[0], "e2e4 1 0 1");
-  EXPECT_EQ(probe[1], "d2d4 0 1 0");
-  EXPECT_TRUE(probe[2] == "pick e2e4" || probe[2] == "pick d2d4") << probe[2];
+  ASSERT_EQ(probe.size(), 4u);
+  EXPECT_EQ(probe[0], "move white-wins draws black-wins");
+  EXPECT_EQ(probe[1], "e2e4 1 0 1");
+  EXPECT_EQ(probe[2], "d2d4 0 1 0");
+  EXPECT_TRUE(probe[3] == "pick e2e4" || probe[3] == "pick d2d4") << probe[3];
 
   // After 1. e4 black has two book replies, one from a game black lost.
   r = RunTool(Book + " probe -b " + buch + " rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", dir);
   ASSERT_EQ(r.Exit, 0) << r.Err;
-  EXPECT_EQ(r.Out, "e7e5 1 0 0\nc7c5 0 0 1\npick c7c5\n");
+  EXPECT_EQ(r.Out, "move white-wins draws black-wins\ne7e5 1 0 0\nc7c5 0 0 1\npick c7c5\n");
 
   r = RunTool(Book + " probe -b " + buch + " 8/8/8/8/8/8/8/8 w - - 0 1", dir);
   EXPECT_EQ(r.Out, "");
   EXPECT_EQ(r.Exit, 2);  // no kings: refused
   EXPECT_NE(r.Err.find("king"), std::string::npos) << r.Err;
+}
+
+// The summary says what the book held before and after, and when its new games give no move.
+TEST(BookTool, BuildSummarySaysWhatTheBookHolds) {
+  TempDir dir;
+  WriteFile(dir.File("won.pgn"), "[Event \"1\"]\n[Result \"1-0\"]\n\n1. e4 e5 1-0\n");
+  WriteFile(dir.File("open.pgn"), "[Event \"2\"]\n\n1. d4 d5 *\n\n[Event \"3\"]\n\n1. c4 e5\n");
+  auto build = [&](const std::string& pgn, const std::string& book) {
+    const auto r = RunTool(Book + " build " + Quote(dir.File(pgn)) + " -o " + Quote(dir.File(book)), dir);
+    EXPECT_EQ(r.Exit, 0) << r.Err;
+    return Lines(r.Out);
+  };
+  auto bytes = [&](const std::string& book) { return std::to_string(std::filesystem::file_size(dir.File(book))); };
+
+  std::vector<std::string> out = build("won.pgn", "buch");
+  const std::string first = bytes("buch");
+  EXPECT_EQ(out, (std::vector<std::string>{"1 game read, 1 record written to " + dir.File("buch"),
+                                           dir.File("buch") + ": new book, 1 record (" + first + " bytes)"}));
+  out = build("open.pgn", "buch");
+  EXPECT_EQ(out, (std::vector<std::string>{
+                     "2 games read, 2 records written to " + dir.File("buch") + ", 2 games without a result",
+                     dir.File("buch") + ": appended to the 1 record (" + first + " bytes) it held; now 3 records (" +
+                         bytes("buch") + " bytes)",
+                     "none of these games has a result (1-0, 0-1 or 1/2-1/2): they add no move the book picks"}));
+
+  out = build("open.pgn", "leer");
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[2], "no game has a result (1-0, 0-1 or 1/2-1/2): the book picks no move");
+  const auto probe = RunTool(Book + " probe -b " + Quote(dir.File("leer")), dir);
+  EXPECT_EQ(Lines(probe.Out).back(), "pick none");
+}
+
+TEST(Tools, HelpShowsUsageAndSucceeds) {
+  TempDir dir;
+  for (const std::string& tool : {Pgn, Book}) {
+    for (const char* flag : {"--help", "-h"}) {
+      const auto r = RunTool(tool + " " + flag, dir);
+      EXPECT_EQ(r.Exit, 0) << tool << " " << flag;
+      EXPECT_EQ(r.Out.substr(0, 7), "usage: ") << tool << " " << flag;
+      EXPECT_NE(r.Out.find("examples:"), std::string::npos) << tool;
+      EXPECT_EQ(r.Err, "");
+    }
+  }
 }
 
 TEST(BookTool, ErrorsLeaveTheBookAlone) {
@@ -244,8 +314,8 @@ TEST(DefaultBook, EveryOpeningReplays) {
   EXPECT_TRUE(r.Err.empty()) << r.Err;
   const auto built = RunTool(Book + " build " + Quote(openings) + " -o " + Quote(dir.File("buch")), dir);
   ASSERT_EQ(built.Exit, 0) << built.Err;
-  EXPECT_EQ(built.Out, std::to_string(lines.size()) + " games read, " + std::to_string(lines.size()) +
-                           " records written to " + dir.File("buch") + "\n");
+  EXPECT_EQ(Lines(built.Out).at(0), std::to_string(lines.size()) + " games read, " +
+                                         std::to_string(lines.size()) + " records written to " + dir.File("buch"));
 }
 
 }  // namespace

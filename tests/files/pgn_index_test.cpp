@@ -83,6 +83,38 @@ TEST(PgnIndex, CommentsAndEscapesDoNotBreakGames) {
   EXPECT_EQ(g.Games[3].MoveText, "1. c4 * ");
 }
 
+TEST(PgnIndex, GamesEndWhereTheirMovesEnd) {
+  struct Case {
+    const char* Name;
+    const char* Text;
+    std::vector<std::string> MoveTexts;
+  };
+  const Case cases[] = {
+      {"games without tags, each ended by its result and a blank line",
+       "1. e4 e5 1-0\n\n1. d4 d5\n2. c4 0-1\n\n1. c4 *\n",
+       {"1. e4 e5 1-0 ", "1. d4 d5 2. c4 0-1 ", "1. c4 * "}},
+      {"a game without tags after one with tags", "[Event \"A\"]\n\n1. e4 1/2-1/2\n\n1. d4 0-1\n",
+       {"1. e4 1/2-1/2 ", "1. d4 0-1 "}},
+      {"a blank line inside the moves, or after a result in a comment, ends nothing",
+       "1. e4 e5\n\n2. Nf3 {1-0}\n\n2... Nc6 1-0\n",
+       {"1. e4 e5 2. Nf3 {1-0} 2... Nc6 1-0 "}},
+      {"a comment spanning lines that quotes tags",
+       "[Event \"A\"]\n\n1. e4 {from\n[Event \"Old\"]\n[Site \"x\"]\nabove} e5 *\n\n[Event \"B\"]\n\n1. d4 *\n",
+       {"1. e4 {from [Event \"Old\"] [Site \"x\"] above} e5 * ", "1. d4 * "}},
+      {"a comment between tag lines", "[Event \"A\"]\n{about the event}\n[White \"W\"]\n\n1. e4 *\n",
+       {"{about the event} 1. e4 * "}},
+      {"comments between games and after the last", "1. e4 1-0\n\n{next}\n\n[Event \"B\"]\n\n1. d4 0-1\n\n{end}\n",
+       {"1. e4 1-0 ", "{next} 1. d4 0-1 "}},
+  };
+  for (const Case& c : cases) {
+    const PgnGames g = Scan(c.Text);
+    std::vector<std::string> texts;
+    for (int n = 1; n <= g.PgnGameCount; ++n) texts.push_back(g.Games[n].MoveText);
+    EXPECT_EQ(texts, c.MoveTexts) << c.Name;
+  }
+  EXPECT_EQ(TagValue(Scan(cases[4].Text).Games[1], "White"), "W");
+}
+
 TEST(PgnIndex, TagPairsAndValues) {
   using Pairs = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(ParseTagPairs("[White \"Kasparov, G.\"]"), (Pairs{{"White", "Kasparov, G."}}));

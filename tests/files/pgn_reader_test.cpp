@@ -214,6 +214,42 @@ TEST(ReadPgnGame, ResultsHeadingsAndUnplayableGames) {
   EXPECT_EQ(r.HalfMoves, 1);
 }
 
+// Moves the replay cannot play are counted and named, never dropped without a word.
+TEST(ReadPgnGame, MovesLeftUnplayedAreReported) {
+  struct Case {
+    const char* Moves;
+    int HalfMoves;
+    int Unmatched;
+    const char* First;
+    const char* Says;
+  };
+  const Case cases[] = {
+      {"1. Pe4 d5 2. Pxd5 Qxd5 3. Pd4 * ", 5, 0, "", ""},
+      {"1. e4 (1. d4 d5 2. c4 e5 2. Nf3 Nc6 1-0 ", 1, 6, "(", "\"(\" never closed: 6 move tokens after it not replayed"},
+      {"1. e4 e5 2. -- Nc6 3. Nf3 * ", 2, 3, "--", "null move \"--\" after 2 half-moves: the replay stops there"},
+      {"1. e4 e5 2. Nf3 Z0 3. Bc4 * ", 3, 2, "Z0", "null move \"Z0\" after 3 half-moves"},
+      {"1. e4 e5 2. Nf3 Nf3 3. Bc4 * ", 3, 2, "Nf3", "\"Nf3\" fits no move after 3 half-moves"},
+      {"1. e4 e5 2. Nf3 Nf3 (2... Nc6 3. Bc4 * ", 3, 3, "Nf3", "\"(\" never closed: 2 move tokens"},
+      {"1. e4 e5 2. Nf3 (2. Bc4 (2. d4) Nc6) Nc6 * ", 4, 0, "", ""},
+  };
+  auto pos = Position::Create();
+  for (const Case& c : cases) {
+    PgnGame game;
+    game.MoveText = c.Moves;
+    const PgnReplay r = ReadPgnGame(*pos, game);
+    EXPECT_EQ(r.HalfMoves, c.HalfMoves) << c.Moves;
+    EXPECT_EQ(r.Unmatched, c.Unmatched) << c.Moves;
+    EXPECT_EQ(r.FirstUnmatched, c.First) << c.Moves;
+    if (*c.Says)
+      EXPECT_NE(r.Warning.find(c.Says), std::string::npos) << c.Moves << ": " << r.Warning;
+    else
+      EXPECT_EQ(r.Warning, "") << c.Moves;
+  }
+  PgnGame unclosed;
+  unclosed.MoveText = cases[1].Moves;
+  EXPECT_EQ(ReadPgnGame(*pos, unclosed).PgnResultText, "1-0") << "the result inside the open variation counts";
+}
+
 TEST(ReadPgnGame, LongGamesAndFixtureEdgeCases) {
   auto pos = Position::Create();
   std::string text;
@@ -292,8 +328,9 @@ TEST(ReadPgnGame, DamagedInputIsHandled) {
     while (scanner.Next(game)) {
       PgnListRowTexts(game, 1);
       const PgnReplay r = ReadPgnGame(*pos, game);
-      const int tokens = static_cast<int>(SplitMoveTokens(game.MoveText).size());
-      ASSERT_EQ(r.HalfMoves + r.Unmatched, tokens) << text;
+      int hidden = 0;
+      const int tokens = static_cast<int>(SplitMoveTokens(game.MoveText, nullptr, &hidden).size());
+      ASSERT_EQ(r.HalfMoves + r.Unmatched, tokens + hidden) << text;
       // One more entry only for the empty one before a first black move.
       const int length = pos->Game.GameLength;
       ASSERT_TRUE(length == r.HalfMoves || length == r.HalfMoves + 1) << text;

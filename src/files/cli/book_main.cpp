@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -19,12 +20,39 @@
 
 namespace {
 
+constexpr const char* UsageText =
+    "usage: zanderfeld-book build FILE.pgn... [-o buch]\n"
+    "       zanderfeld-book list [buch]\n"
+    "       zanderfeld-book probe [-b buch] [--seed N] [FEN]\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: zanderfeld-book build FILE.pgn... [-o buch]\n"
-               "       zanderfeld-book list [buch]\n"
-               "       zanderfeld-book probe [-b buch] [--seed N] [FEN]\n");
+  std::fputs(UsageText, stderr);
   return 2;
+}
+
+int Help() {
+  std::printf(
+      "%s\n"
+      "build   replays the games of the PGN files and appends one record per game to the book\n"
+      "        (default \"buch\" in the current folder; an existing book is added to, never replaced)\n"
+      "list    the records of the book: each record's move count, one line per move\n"
+      "        (from-to, move kind, position key), then the game's result\n"
+      "probe   the book moves for a position (default: the start position) with the wins of white,\n"
+      "        the draws and the wins of black, and the move the book picks; --seed fixes the choice\n"
+      "\n"
+      "examples:\n"
+      "  zanderfeld-book build games.pgn more.pgn -o buch\n"
+      "  zanderfeld-book probe -b buch \"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1\"\n",
+      UsageText);
+  return 0;
+}
+
+// Records and bytes of the book as it stands; false when it is not there.
+bool BookSize(const std::string& path, long* records, uintmax_t* bytes) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  *bytes = std::filesystem::file_size(path, ec);
+  return !ec && zf::ScanBook(path, records);
 }
 
 int Build(const std::vector<std::string>& args) {
@@ -48,6 +76,9 @@ int Build(const std::vector<std::string>& args) {
       return 1;
     }
   }
+  long recordsBefore = 0;
+  uintmax_t bytesBefore = 0;
+  const bool existed = BookSize(book, &recordsBefore, &bytesBefore);
   auto pos = zf::Position::Create();
   zf::BookBuilder builder(*pos, book);
   zf::ProgressLine progress;
@@ -63,10 +94,7 @@ int Build(const std::vector<std::string>& args) {
       ok = builder.AddGame(game, &r);
       if ((r.Unmatched || !r.Problem.empty()) && ++warnings <= 10)
         std::fprintf(stderr, "%s, game %ld (line %ld): %s\n", inputs[f].c_str(), number, game.Line,
-                     !r.Problem.empty() ? r.Problem.c_str()
-                                        : ("\"" + r.FirstUnmatched + "\" fits no move after " +
-                                           std::to_string(r.HalfMoves) + " half-moves")
-                                              .c_str());
+                     !r.Problem.empty() ? r.Problem.c_str() : r.Warning.c_str());
       progress.Tick([&] {
         return std::to_string(builder.Counts().GamesRead) + " games read, " +
                std::to_string(builder.Counts().RecordsWritten) + " records written";
@@ -82,12 +110,28 @@ int Build(const std::vector<std::string>& args) {
   progress.Done();
   const zf::BookBuildCounts& c = builder.Counts();
   if (warnings > 10) std::fprintf(stderr, "... %d games with problems in all\n", warnings);
-  std::printf("%ld games read, %ld records written to %s", c.GamesRead, c.RecordsWritten, book.c_str());
   auto games = [](long n) { return n == 1 ? "game" : "games"; };
+  auto records = [](long n) { return n == 1 ? "record" : "records"; };
+  std::printf("%ld %s read, %ld %s written to %s", c.GamesRead, games(c.GamesRead), c.RecordsWritten,
+              records(c.RecordsWritten), book.c_str());
   if (c.SkippedSetUp) std::printf(", %ld %s from a set position skipped", c.SkippedSetUp, games(c.SkippedSetUp));
   if (c.SkippedNoMoves) std::printf(", %ld %s without moves skipped", c.SkippedNoMoves, games(c.SkippedNoMoves));
   if (c.WithUnmatched) std::printf(", %ld %s replayed only in part", c.WithUnmatched, games(c.WithUnmatched));
+  if (c.WithoutResult) std::printf(", %ld %s without a result", c.WithoutResult, games(c.WithoutResult));
   std::printf("\n");
+  long recordsAfter = 0;
+  uintmax_t bytesAfter = 0;
+  if (BookSize(book, &recordsAfter, &bytesAfter)) {
+    if (existed)
+      std::printf("%s: appended to the %ld %s (%ju bytes) it held; now %ld %s (%ju bytes)\n", book.c_str(),
+                  recordsBefore, records(recordsBefore), bytesBefore, recordsAfter, records(recordsAfter), bytesAfter);
+    else
+      std::printf("%s: new book, %ld %s (%ju bytes)\n", book.c_str(), recordsAfter, records(recordsAfter), bytesAfter);
+  }
+  // The probe weighs moves by the games' results: records without one never give a book move.
+  if (c.RecordsWritten > 0 && c.WithoutResult == c.RecordsWritten)
+    std::printf("%s\n", recordsBefore > 0 ? "none of these games has a result (1-0, 0-1 or 1/2-1/2): they add no move the book picks"
+                                          : "no game has a result (1-0, 0-1 or 1/2-1/2): the book picks no move");
   if (!builder.Error().empty()) {
     std::fprintf(stderr, "zanderfeld-book: %s; the records before that are kept, %s is otherwise unchanged\n",
                  builder.Error().c_str(), book.c_str());
@@ -108,6 +152,7 @@ int List(const std::vector<std::string>& args) {
   // The lister ends with this line when the rest of the file is not a record.
   const std::string damaged = "Buch beschädigt";
   const bool isDamaged = !lines.empty() && lines.back().compare(0, damaged.size(), damaged) == 0;
+  std::cout << "# per record: its move count, one line per move (from-to, move kind, position key), its result\n";
   for (size_t i = 0; i + (isDamaged ? 1 : 0) < lines.size(); ++i) std::cout << lines[i] << '\n';
   std::cout.flush();
   if (isDamaged) {
@@ -157,6 +202,7 @@ int Probe(const std::vector<std::string>& args) {
     std::fprintf(stderr, "zanderfeld-book: cannot read %s\n", book.c_str());
     return 1;
   }
+  std::cout << "move white-wins draws black-wins\n";
   for (const zf::BookCandidate& c : r.Candidates)
     std::cout << zf::SquareName(c.From) << zf::SquareName(c.To) << ' ' << c.WhiteWins << ' ' << c.Draws << ' '
               << c.BlackWins << '\n';
@@ -172,6 +218,7 @@ int Probe(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string command = argv[1];
+  if (command == "--help" || command == "-h" || command == "help") return Help();
   const std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "build") return Build(args);
   if (command == "list") return List(args);

@@ -14,11 +14,29 @@
 
 namespace {
 
+constexpr const char* UsageText =
+    "usage: zanderfeld-pgn list FILE.pgn\n"
+    "       zanderfeld-pgn replay FILE.pgn [N]\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: zanderfeld-pgn list FILE.pgn\n"
-               "       zanderfeld-pgn replay FILE.pgn [N]\n");
+  std::fputs(UsageText, stderr);
   return 2;
+}
+
+int Help() {
+  std::printf(
+      "%s\n"
+      "list    one line per game, its columns separated by tabs: number, event, white (with Elo),\n"
+      "        black (with Elo), result; a header line names them\n"
+      "replay  replays every game (or game N) from its start position or FEN tag and prints, tab\n"
+      "        separated: number, half-moves played, move tokens not played, final position as FEN;\n"
+      "        why moves were not played goes to standard error\n"
+      "\n"
+      "examples:\n"
+      "  zanderfeld-pgn list games.pgn\n"
+      "  zanderfeld-pgn replay games.pgn 12\n",
+      UsageText);
+  return 0;
 }
 
 std::string Cell(std::string text) {
@@ -39,6 +57,8 @@ bool ParseGameNumber(const char* text, long* n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h" || std::string(argv[1]) == "help"))
+    return Help();
   if (argc < 3) return Usage();
   const std::string command = argv[1];
   const std::string path = argv[2];
@@ -67,6 +87,14 @@ int main(int argc, char** argv) {
   zf::ProgressLine progress;
   long number = 0;
   bool found = false;
+  if (command == "list") {
+    std::string header;
+    for (const zf::PgnListColumn& c : zf::PgnListColumns()) {
+      if (!header.empty()) header += '\t';
+      header += c.Name;
+    }
+    std::cout << header << '\n';
+  }
   while (scanner.Next(game)) {
     ++number;
     progress.Tick([&] { return std::to_string(number) + " games"; });
@@ -85,9 +113,8 @@ int main(int argc, char** argv) {
     const zf::PgnReplay r = zf::ReadPgnGame(*pos, game);
     if (!r.Problem.empty())
       std::fprintf(stderr, "game %ld (line %ld): %s\n", number, game.Line, r.Problem.c_str());
-    else if (r.Unmatched)
-      std::fprintf(stderr, "game %ld (line %ld): \"%s\" fits no move after %d half-moves\n", number, game.Line,
-                   r.FirstUnmatched.c_str(), r.HalfMoves);
+    else if (!r.Warning.empty())
+      std::fprintf(stderr, "game %ld (line %ld): %s\n", number, game.Line, r.Warning.c_str());
     std::cout << number << '\t' << r.HalfMoves << '\t' << r.Unmatched << '\t'
               << (r.Problem.empty() ? zf::ToFen(*pos) : "-") << '\n';
     if (wanted) break;
