@@ -142,7 +142,7 @@ void Search::PrepareRepetitionKeys() {
   // the first entry empty.
   for (int e = g.GameIndex - 1; e >= 0 && GameKeyCount < MaxGameKeys; --e) {
     const GameEntry& m = g[e];
-    if (m.From == 0 || m.Captured != Empty || m.Kind != KindNormal) break;
+    if (m.From == 0 || m.HalfmoveClock == 0 || m.Kind != KindNormal) break;  // a capture, pawn move or castling
     const bool first = e == 0 || g[e - 1].From == 0;
     add(first ? g.FirstKey : g[e - 1].Key);
     if (first) break;
