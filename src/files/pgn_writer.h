@@ -6,16 +6,9 @@
 #include <vector>
 
 #include "board/position.h"
+#include "board/san.h"
 
 namespace zf {
-
-// Standard SAN of the legal move m in the position on the board, without check sign:
-// piece letter, file and/or rank only where another legal move needs it, "x", "=Q", "O-O".
-// `legal` holds the legal moves of the position (LegalGameMoves).
-std::string StandardSan(const Position& pos, const Move& m, const std::vector<Move>& legal);
-
-// "+" when the side to move is in check, "#" when that is mate, else "".
-std::string CheckSuffix(Position& pos, const std::vector<Move>& legal);
 
 // The moves of the game record, entries 0 to GameIndex - 1 (the empty entry before a first black
 // move is left out).
