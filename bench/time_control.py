@@ -8,6 +8,7 @@ Usage: time_control.py ENGINE [GAMES] [BASE_MS] [INC_MS] [OPPONENT]
   stockfish at skill level 0.
 """
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -43,7 +44,7 @@ def main():
     games = int(sys.argv[2]) if len(sys.argv) > 2 else 10
     base = int(sys.argv[3]) if len(sys.argv) > 3 else 1000
     inc = int(sys.argv[4]) if len(sys.argv) > 4 else 100
-    opponent = sys.argv[5] if len(sys.argv) > 5 else "stockfish"
+    opponent = sys.argv[5] if len(sys.argv) > 5 else (shutil.which("stockfish") or "/usr/games/stockfish")
     ours = Uci([engine], cwd=os.path.dirname(engine) + "/../..")
     theirs = Uci([opponent])
     for e in (ours, theirs):
@@ -69,7 +70,7 @@ def main():
             best = mover.wait_for("bestmove")
             clocks[side] -= int((time.monotonic() - start) * 1000)
             if clocks[side] < 0:
-                outcome = ("zanderfeld" if mover is ours else opponent) + " lost on time"
+                outcome = ("zanderfeld" if mover is ours else "opponent") + " lost on time"
                 losses += mover is ours
                 break
             if mover is ours:
@@ -81,7 +82,7 @@ def main():
                 break
             moves.append(best[1])
         results[outcome] = results.get(outcome, 0) + 1
-        print("game %d (%s white): %s after %d half-moves" % (game + 1, "zanderfeld" if ours_white else opponent,
+        print("game %d (%s white): %s after %d half-moves" % (game + 1, "zanderfeld" if ours_white else "opponent",
                                                               outcome, len(moves)), flush=True)
     ours.quit()
     theirs.quit()
