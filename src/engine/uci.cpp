@@ -29,14 +29,26 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// A whole number. Beyond the range of long long it saturates (a clock of "for ever" is still a
+// clock); the callers clamp it to what they can use.
 bool ParseInt(const std::string& text, long long* value) {
-  try {
-    size_t used = 0;
-    *value = std::stoll(text, &used);
-    return used == text.size();
-  } catch (...) {
-    return false;
+  constexpr long long Most = std::numeric_limits<long long>::max();
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+  if (i == text.size()) return false;
+  long long v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    const int digit = text[i] - '0';
+    v = v > (Most - digit) / 10 ? Most : v * 10 + digit;
   }
+  *value = negative ? -v : v;
+  return true;
+}
+
+bool IsCounter(const std::string& word) {
+  return word == "-" || word.find_first_not_of("0123456789") == std::string::npos;
 }
 
 constexpr int HashMegabytes = 80;  // two tables of DefaultTableEntries ten-byte entries
@@ -68,8 +80,25 @@ std::string UciScoreText(int whiteScore, int sideToMove) {
   return "cp " + std::to_string(s);
 }
 
+MoveTimePlan PlanMoveTime(int64_t timeLeft, int64_t increment, int64_t movesToGo) {
+  // The driver's whole-game rule multiplies the limit by 30 in an int.
+  constexpr int64_t Longest = 1000000000 / 30;
+  constexpr int64_t Huge = int64_t{1} << 40;
+  const int64_t time = std::clamp<int64_t>(timeLeft, 0, Huge);
+  const int64_t inc = std::clamp<int64_t>(increment, 0, Huge);
+  // Kept back for reading "go", sending the answer and the GUI's own bookkeeping.
+  const int64_t usable = time - std::min<int64_t>(time, 30 + time / 20);
+  const int64_t moves = movesToGo > 0 ? std::min<int64_t>(movesToGo, 30) : 30;
+  // The increment only comes after the move: never plan on more than a part of the clock now.
+  const int64_t share = moves == 1 ? usable * 3 / 4 : usable / 2;
+  const int64_t soft = std::clamp<int64_t>(std::min(usable / moves + inc * 3 / 4, share), 1, Longest);
+  // An iteration may run past the soft limit; the hard one stops it, well inside the clock.
+  const int64_t hard = std::max(soft, std::min(soft * 3, moves == 1 ? usable : usable / 2));
+  return {soft, hard};
+}
+
 UciEngine::UciEngine(std::ostream& out, int64_t tableEntries)
-    : out_(out), pos_(Position::Create()), scratch_(Position::Create()) {
+    : out_(out), pos_(Position::Create()), scratch_(Position::Create()), saved_(Position::Create()) {
   pos_->NewGameState();
   search_ = std::make_unique<zf::Search>(*pos_, tableEntries);
   search_->SetUserInterface(this);
@@ -82,6 +111,14 @@ UciEngine::~UciEngine() = default;
 
 void UciEngine::Error(const std::string& what) { out_ << "info string error: " << what << std::endl; }
 
+void UciEngine::ReportBook() {
+  long records = 0;
+  if (ScanBook(search_->BookPath, &records))
+    out_ << "info string " << search_->BookPath << ": " << records << " Partien\n";
+  else
+    out_ << "info string Buch nicht gefunden\n";
+}
+
 bool UciEngine::Handle(const std::string& line) {
   std::string args;
   const std::string command = FirstWord(line, &args);
@@ -89,13 +126,10 @@ bool UciEngine::Handle(const std::string& line) {
     out_ << "id name Zanderfeld\nid author the Zanderfeld team\n"
          << "option name Hash type spin default " << HashMegabytes << " min 1 max " << HashMegabytes << "\n"
          << "option name OwnBook type check default true\n"
+         << "option name BookFile type string default buch\n"
          << "option name SearchExtensions type check default true\n";
     if (!search_->TableMessage().empty()) out_ << "info string " << search_->TableMessage() << "\n";
-    long records = 0;
-    if (ScanBook(search_->BookPath, &records))
-      out_ << "info string " << search_->BookPath << ": " << records << " Partien\n";
-    else
-      out_ << "info string Buch nicht gefunden\n";
+    ReportBook();
     out_ << "uciok" << std::endl;
   } else if (command == "isready") {
     out_ << "readyok" << std::endl;
@@ -206,7 +240,9 @@ void UciEngine::HandleSearchInput() {
   }
 }
 
-void UciEngine::EventPoll(zf::Search&) {
+void UciEngine::EventPoll(zf::Search& search) {
+  // Counted from "go", so that time spent in the book is on it too.
+  if (deadline_ != 0 && Search::Now() >= deadline_) search.StopSearch = 1;
   if (queued_.load(std::memory_order_acquire) != 0) HandleSearchInput();
 }
 
@@ -251,17 +287,27 @@ void UciEngine::SetPosition(const std::string& args) {
   std::string word;
   in >> word;
   std::string fen;
+  int fields = 0;
   if (word == "startpos") {
     fen = std::string(StartFen);
-    in >> word;
-  } else if (word == "fen") {
-    while (in >> word && word != "moves") fen += (fen.empty() ? "" : " ") + word;
-  } else {
+    fields = 6;
+  } else if (word != "fen") {
     return Error("position needs 'startpos' or 'fen'");
+  }
+  bool movesFollow = false;
+  while (in >> word) {
+    if (word == "moves") {
+      movesFollow = true;
+      break;
+    }
+    // A FEN ends with two counters: any other word here is a misspelt "moves", never to be ignored.
+    if (fields >= 6 || (fields >= 4 && !IsCounter(word))) return Error("'moves' expected, not '" + word + "'");
+    fen += (fen.empty() ? "" : " ") + word;
+    ++fields;
   }
   std::vector<std::string> moves;
   std::string moveText;
-  if (word == "moves")
+  if (movesFollow)
     while (in >> word) moves.push_back(word), moveText += word + ' ';
 
   auto next = Position::Create();
@@ -301,28 +347,32 @@ void UciEngine::SetPosition(const std::string& args) {
 }
 
 void UciEngine::SetOption(const std::string& args) {
-  // setoption name <name...> [value <value...>]
+  // setoption name <name...> [value <value...>]; the value as written, since a file name may hold blanks.
   std::istringstream in(args);
   std::string word, name, value;
   in >> word;
   if (Lower(word) != "name") return Error("setoption needs 'name'");
-  bool inValue = false;
   while (in >> word) {
-    if (!inValue && Lower(word) == "value") {
-      inValue = true;
-      continue;
+    if (Lower(word) == "value") {
+      std::getline(in >> std::ws, value);
+      value.erase(value.find_last_not_of(" \t") + 1);
+      break;
     }
-    std::string& target = inValue ? value : name;
-    if (!target.empty()) target += ' ';
-    target += word;
+    if (!name.empty()) name += ' ';
+    name += word;
   }
   const std::string key = Lower(name);
   if (key == "hash") {
     long long mb = 0;
-    if (!ParseInt(value, &mb) || mb < 1) return Error("Hash needs a whole number of megabytes, at least 1");
-    mb = std::min<long long>(mb, HashMegabytes);
+    if (!ParseInt(value, &mb) || mb < 1 || mb > HashMegabytes)
+      return Error("Hash needs a whole number of megabytes from 1 to " + std::to_string(HashMegabytes));
+    // The largest power-of-two tables that fit in the megabytes given.
     search_->ResizeTables(mb * 1024 * 1024 / (2 * static_cast<int64_t>(sizeof(TableEntry))));
     if (!search_->TableMessage().empty()) out_ << "info string " << search_->TableMessage() << std::endl;
+  } else if (key == "bookfile") {
+    search_->BookPath = value == "<empty>" ? "" : value;
+    ReportBook();
+    out_ << std::flush;
   } else if (key == "ownbook" || key == "searchextensions") {
     const std::string v = Lower(value);
     if (v != "true" && v != "false") return Error(name + " needs true or false");
@@ -349,11 +399,28 @@ std::string UciEngine::BestMoveText() {
 void UciEngine::Go(const std::string& args) {
   zf::Search& s = *search_;
   Position& p = *pos_;
-  std::istringstream in(args);
+  const int64_t received = Search::Now();
   constexpr long long Unset = std::numeric_limits<long long>::min();
-  long long wtime = Unset, btime = Unset, winc = 0, binc = 0, movestogo = 0, depth = Unset, movetime = Unset;
+  long long wtime = Unset, btime = Unset, winc = 0, binc = 0, movestogo = 0, depth = Unset, movetime = Unset,
+            nodes = Unset, mate = Unset;
   bool infinite = false;
-  for (std::string word; in >> word;) {
+  std::vector<Move> only;
+  std::istringstream in(args);
+  std::string word;
+  bool more = static_cast<bool>(in >> word);
+  while (more) {
+    if (word == "searchmoves") {
+      // The moves run up to the next keyword.
+      while ((more = static_cast<bool>(in >> word))) {
+        Move m;
+        if (!ParseUciMove(word, &m)) break;
+        if (!IsLegalGameMove(p, m))
+          Error("searchmoves: illegal move '" + word + "'");
+        else if (std::find(only.begin(), only.end(), m) == only.end() && only.size() < Search::RootFilterSize)
+          only.push_back(m);
+      }
+      continue;
+    }
     long long* target = nullptr;
     if (word == "wtime") target = &wtime;
     else if (word == "btime") target = &btime;
@@ -362,51 +429,80 @@ void UciEngine::Go(const std::string& args) {
     else if (word == "movestogo") target = &movestogo;
     else if (word == "depth") target = &depth;
     else if (word == "movetime") target = &movetime;
+    else if (word == "nodes") target = &nodes;
+    else if (word == "mate") target = &mate;
     else if (word == "infinite" || word == "ponder") infinite = true;
-    if (!target) continue;  // searchmoves, nodes, mate: not offered
-    std::string number;
-    if (!(in >> number) || !ParseInt(number, target)) return Error("go " + word + " needs a number");
+    if (target) {
+      std::string number;
+      if (!(in >> number) || !ParseInt(number, target)) return Error("go " + word + " needs a number");
+    }
+    more = static_cast<bool>(in >> word);
   }
-  const long long ownTime = p.SideToMove == White ? wtime : btime;
-  const long long ownInc = p.SideToMove == White ? winc : binc;
+  const bool white = p.SideToMove == White;
+  const long long ownTime = white ? wtime : btime;
+  const long long ownInc = white ? winc : binc;
 
   s.AnalysisOn = 0;
   s.HintMode = 0;
   s.HumanVsHuman = 0;
   s.DepthLimit = 0;
   s.GameTimeLeft = 0;
-  s.UseBook = ownBook_ ? 1 : 0;
+  s.MoveTimeLimit = 1000000000;
+  s.NodeLimit = std::numeric_limits<int64_t>::max();
+  s.UseBook = ownBook_ && only.empty() ? 1 : 0;
   s.PendingEvent = 0;
-  if (depth != Unset) {
-    s.DepthLimit = static_cast<int>(std::clamp<long long>(depth, 1, 48) + 1);
-    s.MoveTimeLimit = 1000000000;
-  }
-  if (movetime != Unset) {
-    // A little room for the last iteration's stop and the answer.
-    s.MoveTimeLimit = static_cast<int>(std::clamp<long long>(movetime > 50 ? movetime - 10 : movetime, 1, 1000000000));
-  } else if (ownTime != Unset && depth == Unset) {
-    // The whole-game rule of the driver takes a thirtieth of the time left per move. A clock that
-    // has run out (some GUIs send it negative) still gets an answer at once.
-    const long long divisor = movestogo > 0 ? std::min<long long>(movestogo + 1, 30) : 30;
-    long long perMove = std::max(ownTime, 0LL) / divisor + std::max(ownInc, 0LL) * 3 / 4;
-    perMove = std::clamp<long long>(perMove, 1, std::max<long long>((ownTime - 50) / 2, 1));
-    s.MoveTimeLimit = static_cast<int>(std::min<long long>(perMove, 1000000000 / 30));
-    s.GameTimeLeft = s.MoveTimeLimit * 30;
-  } else if (depth == Unset) {
-    infinite = true;
-  }
+  deadline_ = 0;
+  s.RootFilterCount = static_cast<int>(only.size());
+  for (size_t k = 0; k < only.size(); ++k) s.RootFilter[k] = only[k];
   if (infinite) {
     s.AnalysisOn = 1;
-    s.DepthLimit = 0;
-    s.GameTimeLeft = 0;
     s.MoveTimeLimit = 2000000000;
+  } else {
+    if (depth != Unset) s.DepthLimit = static_cast<int>(std::clamp<long long>(depth, 1, 48) + 1);
+    if (mate != Unset) {
+      // A mate in n moves lies 2n - 1 plies deep; a mate found on the way is played at once.
+      const int plies = static_cast<int>(2 * std::clamp<long long>(mate, 1, 24) - 1);
+      s.DepthLimit = s.DepthLimit == 0 ? plies + 1 : std::min(s.DepthLimit, plies + 1);
+    }
+    if (nodes != Unset) s.NodeLimit = std::max<long long>(nodes, 1);
+    if (movetime != Unset) {
+      // A little room for the last iteration's stop and the answer.
+      s.MoveTimeLimit = static_cast<int>(std::clamp<long long>(movetime > 50 ? movetime - 10 : movetime, 1, 1000000000));
+      deadline_ = received + std::clamp<long long>(movetime, 1, 1000000000);
+    } else if (ownTime != Unset) {
+      const MoveTimePlan plan = PlanMoveTime(ownTime, ownInc, movestogo);
+      s.MoveTimeLimit = static_cast<int>(plan.Soft);
+      deadline_ = received + plan.Hard;
+      // The driver's whole-game rule keeps the limit per move; with a depth the depth rule must count.
+      if (s.DepthLimit == 0) s.GameTimeLeft = s.MoveTimeLimit * 30;
+    } else if (depth == Unset && mate == Unset && nodes == Unset) {
+      // A bare "go", or only the opponent's clock: the program's own default level, not an endless search.
+      constexpr int DefaultMoveTime = 1000;
+      out_ << "info string go without a time for " << (white ? "white" : "black") << ": " << DefaultMoveTime
+           << " ms per move" << std::endl;
+      s.MoveTimeLimit = DefaultMoveTime;
+    }
+  }
+
+  // A line kept from before must not bring in a root move outside searchmoves.
+  if (!only.empty() && p.PvFrom[2] != 0) {
+    const Move kept = s.KeptMove(2);
+    const int kind = kept.Kind >= KindPromoteQueen ? kept.Kind : 0;
+    if (std::find(only.begin(), only.end(), Move{kept.From, kept.To, kind}) == only.end()) {
+      for (int* a : {p.PvFrom, p.PvTo, p.PvCaptured, p.PvKind}) std::fill(a + 2, a + PlyCount, 0);
+      p.PvLength = 1;
+      s.SearchedBefore = 0;
+    }
   }
 
   rootSide_ = p.SideToMove;
   stopRequested_ = false;
   const auto started = std::chrono::steady_clock::now();
+  // The search plays its move on the board; the position stays the one "position" set.
+  *saved_ = p;
   const int recorded = p.Game.GameIndex;
   s.ComputerMove();
+  deadline_ = 0;
   std::string best;
   if (p.Game.GameIndex > recorded && p.SideToMove != rootSide_) {
     const GameEntry& e = p.Game[p.Game.GameIndex - 1];
@@ -425,9 +521,18 @@ void UciEngine::Go(const std::string& args) {
     best = BestMoveText();
   }
   s.StopSearch = 0;
+  s.RootFilterCount = 0;
+  s.NodeLimit = std::numeric_limits<int64_t>::max();
   std::string ponder;
   if (!playedMove_.empty() && p.PvFrom[2] != 0 && IsLegalGameMove(p, search_->KeptMove(2)))
     ponder = UciMoveText(search_->KeptMove(2));
+  // Back to the position before the move, with the line the search kept beyond it.
+  std::memcpy(saved_->PvFrom, p.PvFrom, sizeof p.PvFrom);
+  std::memcpy(saved_->PvTo, p.PvTo, sizeof p.PvTo);
+  std::memcpy(saved_->PvCaptured, p.PvCaptured, sizeof p.PvCaptured);
+  std::memcpy(saved_->PvKind, p.PvKind, sizeof p.PvKind);
+  saved_->PvLength = p.PvLength;
+  p = *saved_;
   if (!silent_) {
     // The totals of the whole search, as the last report before the move.
     const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();

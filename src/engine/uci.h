@@ -49,6 +49,8 @@ class UciEngine : public UserInterface {
   void SetOption(const std::string& args);
   void Perft(const std::string& args);
   void Error(const std::string& what);
+  // The book file's games, or that it is missing, as an info line.
+  void ReportBook();
   // Waits for the next queued line; false at the end of input.
   bool NextLine(std::string* line);
   // Takes the lines that matter during a search out of the queue.
@@ -60,12 +62,14 @@ class UciEngine : public UserInterface {
   std::ostream& out_;
   std::unique_ptr<Position> pos_;
   std::unique_ptr<Position> scratch_;
+  std::unique_ptr<Position> saved_;  // the position "position" set, while the search plays on pos_
   std::unique_ptr<zf::Search> search_;
   bool ownBook_ = true;
   bool quit_ = false;
   bool silent_ = false;  // no info lines (bench)
   bool stopRequested_ = false;
   int rootSide_ = White;
+  int64_t deadline_ = 0;  // Search::Now() by which a timed search must stop; 0: none
 
   // What the last "position" set up, and the move the engine then played, to keep the predicted
   // line when the game goes on as predicted.
@@ -79,6 +83,14 @@ class UciEngine : public UserInterface {
   bool inputClosed_ = false;
   std::atomic<int> queued_{0};
 };
+
+// Thinking time for one move from the mover's clock, in milliseconds: Soft is the driver's limit,
+// Hard the front end's deadline counted from the moment "go" was read.
+struct MoveTimePlan {
+  int64_t Soft;
+  int64_t Hard;
+};
+MoveTimePlan PlanMoveTime(int64_t timeLeft, int64_t increment, int64_t movesToGo);
 
 // The score of the side to move in UCI terms: "cp X" or "mate N" (N < 0: the side is mated).
 std::string UciScoreText(int whiteScore, int sideToMove);

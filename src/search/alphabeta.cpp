@@ -184,6 +184,8 @@ void Search::FullNode() {
     PlyAlpha[ply] = Alpha;
     PlyBeta[ply] = Beta;
     p.PickNextMove();
+    // A root move left out by the front end is skipped; it is not illegal, so no false stalemate.
+    if (ply == 2 && RootFilterCount > 0 && !RootMoveAllowed()) continue;
     // Castling out of check is never legal, and the refutation by the reply's moves misses a pawn
     // that gives the check on e1/e8 while the squares it attacks stay empty.
     if (inCheck == 1 && (p.PlyKind[ply] == KindCastleShort || p.PlyKind[ply] == KindCastleLong)) {
@@ -262,7 +264,8 @@ void Search::FullNode() {
     p.template UnmakeMoveFull<Side>();
 
     Elapsed = static_cast<int>(Now() - SearchStart);
-    if (NullMoveReduction == 0 && p.PvFrom[2] > 0 && Elapsed > MoveTimeLimit) StopSearch = 1;
+    if (NullMoveReduction == 0 && p.PvFrom[2] > 0 && (Elapsed > MoveTimeLimit || NodeCount >= NodeLimit))
+      StopSearch = 1;
     if (StopSearch == 1) return leave();
 
     const int depth = p.SearchDepth - ply;

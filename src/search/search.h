@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -95,6 +96,12 @@ class Search {
   int UseBook = 1;     // menu item "Buch benutzen"
   int HintMode = 0;
   Move HintMove{};  // the suggestion of the last search in hint mode
+  // Checked beside the time limit: the search stops once it has tried this many moves.
+  int64_t NodeLimit = std::numeric_limits<int64_t>::max();
+  // The root moves the search may choose from (kind 0, or 4 to 7 for a promotion); none: all.
+  static constexpr int RootFilterSize = 256;
+  int RootFilterCount = 0;
+  Move RootFilter[RootFilterSize];
   std::string BookPath = "buch";
   // The book reader used at the root; tests put their own here.
   std::function<BookProbeResult(Search&)> ProbeBook;
@@ -187,6 +194,13 @@ class Search {
   void InitKillers();
   void CopyLine();
   void RunRootSearch();
+  bool RootMoveAllowed() const {
+    const int kind = Pos.PlyKind[2] >= KindPromoteQueen ? Pos.PlyKind[2] : 0;
+    for (int k = 0; k < RootFilterCount; ++k)
+      if (RootFilter[k].From == Pos.PlyFrom[2] && RootFilter[k].To == Pos.PlyTo[2] && RootFilter[k].Kind == kind)
+        return true;
+    return false;
+  }
   bool IterationStopped() const { return Elapsed > MoveTimeLimit || StopSearch == 1; }
   // End of game and a legal kept move: the driver's safety net.
   bool AnnounceEndOfGame();

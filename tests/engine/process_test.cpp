@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,21 @@ TEST(EngineProcess, StopDuringATimedSearchAnswersAtOnce) {
   e.Send("stop");
   ASSERT_TRUE(e.WaitFor("bestmove", 2000));
   EXPECT_LT(Clock::now() - sent, std::chrono::seconds(2));
+}
+
+// A GUI reads every line on standard output as UCI.
+TEST(EngineProcess, WritesOnlyUciLines) {
+  EngineProcess e;
+  for (const char* line : {"uci", "setoption name Hash value 1", "setoption name BookFile value /nirgends/buch",
+                           "isready", "position startpos", "go depth 3", "isready", "quit"})
+    e.Send(line);
+  const std::regex uci(R"((id (name|author) .+|option name \S+ type (spin|check|string) .*|uciok|readyok|)"
+                       R"(info (string|depth|nodes) .*|bestmove \S+( ponder \S+)?))");
+  int lines = 0;
+  for (auto line = e.ReadLine(10000); line; line = e.ReadLine(10000), ++lines)
+    EXPECT_TRUE(std::regex_match(*line, uci)) << *line;
+  EXPECT_GT(lines, 5);
+  EXPECT_TRUE(e.Exited(2000));
 }
 
 // The engine plays both sides, fed its own moves, for 150 half-moves: white on a fixed time per

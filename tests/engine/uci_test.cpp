@@ -1,9 +1,16 @@
 // The UCI front end, command by command, in this process.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
 #include <regex>
 #include <sstream>
+#include <thread>
 
+#include "board/fen.h"
 #include "board/game_move.h"
 #include "engine/uci.h"
 
@@ -13,11 +20,30 @@ namespace {
 struct Engine {
   std::ostringstream Out;
   UciEngine E{Out, 1 << 16};
+  bool Stopped = false;  // the last Say had to stop a search that did not end by itself
 
-  // Handles the lines and returns what they printed.
-  std::string Say(std::initializer_list<const char*> lines) {
+  // Handles the lines and returns what they printed. A search still running after watchdogMs gets
+  // "stop", as from a GUI that lost patience.
+  std::string Say(std::initializer_list<const char*> lines, int watchdogMs = 20000) {
     Out.str("");
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    Stopped = false;
+    std::thread watchdog([&] {
+      std::unique_lock<std::mutex> lock(m);
+      if (!cv.wait_for(lock, std::chrono::milliseconds(watchdogMs), [&] { return done; })) {
+        Stopped = true;
+        E.Submit("stop");
+      }
+    });
     for (const char* line : lines) E.Handle(line);
+    {
+      std::lock_guard<std::mutex> lock(m);
+      done = true;
+    }
+    cv.notify_one();
+    watchdog.join();
     return Out.str();
   }
 };
@@ -65,6 +91,13 @@ TEST(Uci, ReportsBadInputAndKeepsThePosition) {
       {"position startpos moves e2e9", "not a move"},
       {"position sideways", "'startpos' or 'fen'"},
       {"go depth x", "needs a number"},
+      {"position startpos e2e4", "'moves' expected"},
+      {"position startpos movesc2c3", "'moves' expected"},
+      {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 e2e4", "'moves' expected"},
+      {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - movesc2c3", "'moves' expected"},
+      {"go depth 1 searchmoves e2e5", "searchmoves"},
+      {"setoption name Hash value 0", "Hash needs"},
+      {"setoption name Hash value 81", "Hash needs"},
       {"setoption name Hash value lots", "Hash needs"},
       {"setoption name OwnBook value maybe", "true or false"},
       {"setoption name Colour value blue", "unknown option"},
@@ -76,6 +109,138 @@ TEST(Uci, ReportsBadInputAndKeepsThePosition) {
     EXPECT_NE(out.find(c.Says), std::string::npos) << c.Line << " -> " << out;
   }
   EXPECT_EQ(e.E.Pos().Game.GameIndex, 1) << "the last good position stays";
+}
+
+// The answer must be a legal move in the position that "position" set; true when it is.
+bool BestIsLegalAfter(const std::string& out, const char* movesPlayed) {
+  const std::string best = LastLineStarting(out, "bestmove ");
+  Move m;
+  if (best.size() < 13 || !ParseUciMove(best.substr(9, best.find(' ', 9) - 9), &m)) return false;
+  auto pos = Position::Create();
+  std::string error;
+  return PlayUciMoves(*pos, movesPlayed, &error) && IsLegalGameMove(*pos, m);
+}
+
+TEST(Uci, GoLeavesThePositionThatPositionSet) {
+  Engine e;
+  e.Say({"setoption name OwnBook value false", "position startpos moves e2e4"});
+  const std::string before = ToFen(e.E.Pos());
+  std::string out = e.Say({"go depth 3"});
+  EXPECT_EQ(ToFen(e.E.Pos()), before);
+  // A rejected position leaves the last good one, and the next go answers for its side.
+  out = e.Say({"position startpos moves e2e4 e7e5 e1e5", "go depth 3"});
+  EXPECT_NE(out.find("illegal move"), std::string::npos) << out;
+  EXPECT_TRUE(BestIsLegalAfter(out, "e2e4")) << out;
+  out = e.Say({"go depth 2"});
+  EXPECT_TRUE(BestIsLegalAfter(out, "e2e4")) << "a second go on the same position\n" << out;
+}
+
+TEST(UciGo, StopsAtItsNodeLimit) {
+  for (const int64_t nodes : {1, 30000}) {
+    Engine e;
+    const std::string go = "go nodes " + std::to_string(nodes);
+    const std::string out = e.Say({"setoption name OwnBook value false", "position startpos", go.c_str()}, 8000);
+    EXPECT_FALSE(e.Stopped) << go;
+    EXPECT_TRUE(BestIsLegalAfter(out, "")) << out;
+    EXPECT_GE(e.E.Engine().NodeCount, nodes) << go;
+    EXPECT_LE(e.E.Engine().NodeCount, std::max<int64_t>(nodes + 5000, 200)) << go;
+  }
+}
+
+TEST(UciGo, MateEndsWhenTheMateIsFoundOrCannotBeThere) {
+  Engine e;
+  std::string out = e.Say({"setoption name OwnBook value false",
+                           "position fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1",
+                           "go mate 2"}, 8000);
+  EXPECT_FALSE(e.Stopped);
+  EXPECT_EQ(LastLineStarting(out, "bestmove").substr(0, 13), "bestmove d5f6") << out;
+  EXPECT_NE(LastLineStarting(out, "info depth").find("score mate 2 "), std::string::npos) << out;
+  out = e.Say({"position startpos", "go mate 1"}, 8000);
+  EXPECT_FALSE(e.Stopped) << "no mate in one at the start";
+  EXPECT_TRUE(BestIsLegalAfter(out, "")) << out;
+}
+
+TEST(UciGo, SearchesOnlyTheGivenMoves) {
+  Engine e;
+  std::string out = e.Say({"setoption name OwnBook value false", "position startpos", "go depth 4 searchmoves a2a3 h2h4"});
+  const std::string best = LastLineStarting(out, "bestmove ");
+  EXPECT_TRUE(best.rfind("bestmove a2a3", 0) == 0 || best.rfind("bestmove h2h4", 0) == 0) << out;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("info depth", 0) == 0) {
+      EXPECT_TRUE(line.find(" pv a2a3") != std::string::npos || line.find(" pv h2h4") != std::string::npos) << line;
+    }
+  }
+
+  // One move only: the root is not taken for stalemate.
+  out = e.Say({"position fen 7k/8/8/8/8/8/6PP/7K w - - 0 1", "go depth 3 searchmoves g2g3"});
+  EXPECT_EQ(LastLineStarting(out, "bestmove").substr(0, 13), "bestmove g2g3") << out;
+  EXPECT_EQ(out.find("Patt"), std::string::npos) << out;
+
+  // The line kept from the last move must not slip in when the search stops early.
+  out = e.Say({"ucinewgame", "position startpos moves e2e4", "go depth 5"});
+  const std::string played = LastLineStarting(out, "bestmove ");
+  ASSERT_NE(played.find(" ponder "), std::string::npos) << out;
+  const std::string reply = played.substr(played.find(" ponder ") + 8);
+  const std::string moves = "e2e4 " + played.substr(9, played.find(' ', 9) - 9) + " " + reply;
+  const std::string position = "position startpos moves " + moves;
+  e.Say({position.c_str()});
+  const Move kept = e.E.Engine().KeptMove(2);
+  auto pos = Position::Create();
+  std::string error;
+  ASSERT_TRUE(PlayUciMoves(*pos, moves, &error));
+  std::string other;
+  for (const Move& m : LegalGameMoves(*pos))
+    if (m.From != kept.From || m.To != kept.To) other = UciMoveText(m);
+  const std::string go = "go nodes 1 searchmoves " + other;
+  out = e.Say({go.c_str()});
+  EXPECT_EQ(LastLineStarting(out, "bestmove").substr(9, other.size()), other) << "kept " << UciMoveText(kept) << "\n" << out;
+}
+
+TEST(UciGo, WithoutALimitForTheMoverItStillAnswers) {
+  for (const char* go : {"go btime 1000 binc 100", "go winc 100 binc 100", "go"}) {
+    Engine e;
+    const std::string out = e.Say({"setoption name OwnBook value false", "position startpos", go}, 8000);
+    EXPECT_FALSE(e.Stopped) << go;
+    EXPECT_TRUE(BestIsLegalAfter(out, "")) << go << "\n" << out;
+  }
+}
+
+TEST(UciGo, HugeAndNegativeNumbersAreClampedNotOverflowed) {
+  for (const char* go : {"go wtime 1000 btime 1000 winc 9223372036854775807",
+                         "go wtime 9223372036854775807 btime 1 movestogo 9223372036854775807",
+                         "go wtime -9223372036854775807 btime 1000", "go wtime -9223372036854775808 btime 1000",
+                         "go wtime 99999999999999999999999 btime 1000", "go nodes 9223372036854775807 depth 2",
+                         "go mate 9223372036854775807 movetime 50", "go depth -9223372036854775808",
+                         "go movetime 9223372036854775807 depth 2", "go wtime 500 btime 500 movestogo -9223372036854775808"}) {
+    Engine e;
+    const std::string out = e.Say({"setoption name OwnBook value false", "position startpos", go}, 500);
+    EXPECT_EQ(out.find("error"), std::string::npos) << go << "\n" << out;
+    EXPECT_TRUE(BestIsLegalAfter(out, "")) << go << "\n" << out;
+  }
+}
+
+TEST(UciTime, ThinkingNeverUsesUpTheClock) {
+  // Worst case: every move takes the whole hard limit plus 5 ms on the way to the GUI. A clock
+  // without increment gets a new period after movestogo moves.
+  const struct {
+    int64_t Time, Inc, MovesToGo;
+  } controls[] = {{1000, 100, 0}, {1000, 10, 0}, {3000, 50, 0}, {60000, 0, 40}, {2000, 0, 2}, {100, 10, 1}, {500, 0, 1}};
+  for (const auto& c : controls) {
+    int64_t clock = c.Time;
+    int64_t togo = c.MovesToGo;
+    for (int move = 0; move < 150; ++move) {
+      const MoveTimePlan plan = PlanMoveTime(clock, c.Inc, togo);
+      ASSERT_GE(plan.Soft, 1);
+      ASSERT_GE(plan.Hard, plan.Soft);
+      clock -= plan.Hard + 5;
+      ASSERT_GT(clock, 0) << c.Time << "+" << c.Inc << " movestogo " << c.MovesToGo << ", move " << move;
+      clock += c.Inc;
+      if (togo > 0 && --togo == 0) togo = c.MovesToGo, clock += c.Time;
+    }
+  }
+  // A long clock still gives a long think, not a blitz move.
+  EXPECT_GT(PlanMoveTime(600000, 0, 0).Soft, 10000);
 }
 
 TEST(Uci, GoDepthReportsLinesAndALegalBestMove) {
@@ -122,7 +287,7 @@ TEST(Uci, GamesLongerThanThreeHundredHalfMovesAreKept) {
   Engine e;
   const std::string out = e.Say({"setoption name OwnBook value false", line.c_str(), "go depth 3"});
   EXPECT_EQ(out.find("error"), std::string::npos) << out;
-  EXPECT_EQ(e.E.Pos().Game.GameIndex, 325) << "the 324 moves and the engine's own";
+  EXPECT_EQ(e.E.Pos().Game.GameIndex, 324) << "the 324 moves; the engine's own is not played on its board";
   EXPECT_FALSE(LastLineStarting(out, "bestmove ").empty());
 }
 
@@ -150,8 +315,34 @@ TEST(Uci, OptionsReachTheSearch) {
   e.Say({"setoption name Hash value 1", "setoption name SearchExtensions value false"});
   EXPECT_EQ(e.E.Engine().TableEntries(), 32768);
   EXPECT_EQ(e.E.Engine().SearchExtensions, 0);
-  e.Say({"setoption name hash value 4000"});
-  EXPECT_EQ(e.E.Engine().TableEntries(), DefaultTableEntries) << "capped at the full size";
+  // Every megabyte count of the declared range gets the largest tables that fit in it.
+  for (const int mb : {1, 2, 3, 39, 40, 41, 79, 80}) {
+    const std::string line = "setoption name Hash value " + std::to_string(mb);
+    EXPECT_EQ(e.Say({line.c_str()}).find("error"), std::string::npos) << mb;
+    const int64_t bytes = 2 * e.E.Engine().TableEntries() * static_cast<int64_t>(sizeof(TableEntry));
+    EXPECT_LE(bytes, mb * int64_t{1 << 20}) << mb;
+    EXPECT_GT(2 * bytes, mb * int64_t{1 << 20}) << mb;
+  }
+  EXPECT_EQ(e.E.Engine().TableEntries(), DefaultTableEntries);
+  e.Say({"setoption name Hash value 4000"});
+  EXPECT_EQ(e.E.Engine().TableEntries(), DefaultTableEntries) << "beyond the range: refused, tables kept";
+}
+
+TEST(Uci, BookFileOptionChoosesTheBook) {
+  Engine e;
+  EXPECT_NE(e.Say({"uci"}).find("option name BookFile type string default buch\n"), std::string::npos);
+  const std::string dir = ::testing::TempDir() + "zf uci book";
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/mein  buch";
+  std::ofstream(path, std::ios::binary).close();
+  const std::string line = "setoption name BookFile value " + path;
+  const std::string out = e.Say({line.c_str()});
+  EXPECT_EQ(e.E.Engine().BookPath, path) << "blanks in the name are kept";
+  EXPECT_NE(out.find(path + ": 0 Partien"), std::string::npos) << out;
+  EXPECT_NE(e.Say({"setoption name BookFile value /nirgends/buch"}).find("Buch nicht gefunden"), std::string::npos);
+  // Without a book it still plays.
+  EXPECT_TRUE(BestIsLegalAfter(e.Say({"position startpos", "go depth 2"}), ""));
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Uci, BenchIsASignatureOfTheSearch) {
