@@ -7,8 +7,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZF_BUILD:-$root/build}
 [ -x "$build/src/engine/zanderfeld-engine" ] || "$root/scripts/build.sh" "$(basename "$build")" -DCMAKE_BUILD_TYPE=Release
 engine=$build/src/engine/zanderfeld-engine
+# The node count of the full bench is the search's signature: a change of it is a change of the
+# search, made on purpose and named in its commit.
+signature=56911621
 echo "== zanderfeld-engine bench"
-echo bench | "$engine" | tail -3
+out=$(echo bench | "$engine" | tail -3)
+echo "$out"
+nodes=$(echo "$out" | awk '/Nodes searched/ {print $4}')
+if [ "$nodes" = "$signature" ]; then echo "signature $signature: ok"; else echo "signature: $nodes, expected $signature" >&2; exit 1; fi
 echo
 echo "== nodes per second, same positions and time"
 python3 "$root/bench/compare_engines.py" "$engine" "${1:-1}"
