@@ -1,6 +1,7 @@
 #include "board/game_move.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -129,6 +130,7 @@ bool Attempt(Position& pos, const Move& m, int* kind, int* captured) {
 }  // namespace
 
 bool IsLegalGameMove(Position& pos, const Move& m) {
+  assert(!pos.Searching && "a game move on a position deep in a running search");
   Snapshot before;
   before.Take(pos);
   int kind = 0, captured = 0;
@@ -138,6 +140,7 @@ bool IsLegalGameMove(Position& pos, const Move& m) {
 }
 
 bool PlayGameMove(Position& pos, const Move& m) {
+  assert(!pos.Searching && "a game move on a position deep in a running search");
   Snapshot before;
   before.Take(pos);
   int kind = 0, captured = 0;
@@ -184,6 +187,7 @@ std::vector<Move> GeneratedGameMoves(Position& pos) {
 }
 
 std::vector<Move> LegalGameMoves(Position& pos) {
+  assert(!pos.Searching && "a game move on a position deep in a running search");
   Snapshot before;
   before.Take(pos);
   const std::vector<Move> candidates = GeneratedGameMoves(pos);

@@ -68,6 +68,14 @@ std::unique_ptr<Position> Position::Create() {
   return pos;
 }
 
+void Position::CopyKeptLine(const Position& from) {
+  std::copy(std::begin(from.PvFrom), std::end(from.PvFrom), PvFrom);
+  std::copy(std::begin(from.PvTo), std::end(from.PvTo), PvTo);
+  std::copy(std::begin(from.PvCaptured), std::end(from.PvCaptured), PvCaptured);
+  std::copy(std::begin(from.PvKind), std::end(from.PvKind), PvKind);
+  PvLength = from.PvLength;
+}
+
 void Position::ClearPlyState() {
   std::memset(BucketTop, 0, sizeof BucketTop);
   std::memset(BucketMask, 0, sizeof BucketMask);

@@ -110,6 +110,10 @@ struct Position {
   uint32_t HashRandom2[769];
   uint32_t StartKey = 0;
 
+  // Set while a search runs on this position: its board is then deep in the search tree, and the
+  // game-move functions must not be called on it.
+  bool Searching = false;
+
   GameRecord Game;
   int FirstMoveNumber = 1;     // move number of the game's first position
   int FirstHalfmoveClock = 0;  // halfmove clock of the game's first position
@@ -125,6 +129,8 @@ struct Position {
   void RebuildPieceLists();
   void ComputeMaterial();
   void ClearPlyState();
+  // The search's kept line (PvFrom ... PvKind, PvLength) taken over from another position.
+  void CopyKeptLine(const Position& from);
   // The board-side steps of a new game on the position now on the Board: keys, piece lists,
   // all castling rights granted, kept line and game record emptied.
   void NewGameState();

@@ -241,8 +241,6 @@ void UciEngine::HandleSearchInput() {
 }
 
 void UciEngine::EventPoll(zf::Search& search) {
-  // Counted from "go", so that time spent in the book is on it too.
-  if (deadline_ != 0 && Search::Now() >= deadline_) search.StopSearch = 1;
   if (queued_.load(std::memory_order_acquire) != 0) HandleSearchInput();
 }
 
@@ -250,7 +248,7 @@ void UciEngine::ShowMessage(std::string_view text) {
   if (!silent_) out_ << "info string " << text << std::endl;
 }
 
-std::string UciEngine::LegalPvText(const int* from, const int* to, const int* kind, int length) {
+std::string UciEngine::LegalPvText(const std::vector<Move>& line) {
   // Replays the line on a scratch copy of the game position.
   Position& s = *scratch_;
   const Position& p = *pos_;
@@ -262,8 +260,7 @@ std::string UciEngine::LegalPvText(const int* from, const int* to, const int* ki
   s.Game.GameIndex = s.Game.GameLength = 0;
   s.RebuildPieceLists();
   std::string text;
-  for (int k = 0; k < length; ++k) {
-    const Move m{from[k], to[k], kind[k]};
+  for (const Move& m : line) {
     if (!PlayGameMove(s, m)) break;
     if (!text.empty()) text += ' ';
     text += UciMoveText(m);
@@ -273,7 +270,7 @@ std::string UciEngine::LegalPvText(const int* from, const int* to, const int* ki
 
 void UciEngine::AddPvBlock(const PvBlock& block) {
   if (silent_) return;
-  const std::string pv = LegalPvText(block.From, block.To, block.Kind, block.Length);
+  const std::string pv = LegalPvText(block.Line);
   if (pv.empty()) return;
   const int64_t ms = block.ElapsedMs;
   const int64_t nps = ms > 0 ? block.Nodes * 1000 / ms : block.Nodes * 1000;
@@ -319,28 +316,13 @@ void UciEngine::SetPosition(const std::string& args) {
   // entered on the board). Otherwise it is of no use here.
   Position& p = *pos_;
   const size_t n = lastMoves_.size();
-  const bool predicted = !playedMove_.empty() && fen == lastFen_ && moves.size() == n + 2 &&
-                         std::equal(lastMoves_.begin(), lastMoves_.end(), moves.begin()) &&
-                         moves[n] == playedMove_ && p.PvFrom[2] != 0 &&
-                         moves[n + 1] == UciMoveText(search_->KeptMove(2));
-  int keptFrom[PlyCount], keptTo[PlyCount], keptCaptured[PlyCount], keptKind[PlyCount];
-  const int keptLength = p.PvLength - 1;
-  std::memcpy(keptFrom, p.PvFrom, sizeof keptFrom);
-  std::memcpy(keptTo, p.PvTo, sizeof keptTo);
-  std::memcpy(keptCaptured, p.PvCaptured, sizeof keptCaptured);
-  std::memcpy(keptKind, p.PvKind, sizeof keptKind);
-
+  const bool sameGame = !playedMove_.empty() && fen == lastFen_ && moves.size() == n + 2 &&
+                        std::equal(lastMoves_.begin(), lastMoves_.end(), moves.begin()) && moves[n] == playedMove_;
+  next->CopyKeptLine(p);
   p = *next;
-  if (predicted) {
-    for (int k = 2; k + 1 < PlyCount; ++k) {
-      p.PvFrom[k] = keptFrom[k + 1];
-      p.PvTo[k] = keptTo[k + 1];
-      p.PvCaptured[k] = keptCaptured[k + 1];
-      p.PvKind[k] = keptKind[k + 1];
-    }
-    p.PvLength = std::max(keptLength, 1);
-  }
-  search_->SearchedBefore = 0;
+  Move reply{};
+  if (sameGame) ParseUciMove(moves[n + 1], &reply);
+  search_->GameWentOn(reply);
   lastFen_ = fen;
   lastMoves_ = std::move(moves);
   playedMove_.clear();
@@ -396,15 +378,16 @@ std::string UciEngine::BestMoveText() {
   return UciMoveText(m);
 }
 
-void UciEngine::Go(const std::string& args) {
-  zf::Search& s = *search_;
-  Position& p = *pos_;
-  const int64_t received = Search::Now();
-  constexpr long long Unset = std::numeric_limits<long long>::min();
-  long long wtime = Unset, btime = Unset, winc = 0, binc = 0, movestogo = 0, depth = Unset, movetime = Unset,
-            nodes = Unset, mate = Unset;
-  bool infinite = false;
-  std::vector<Move> only;
+// The words of "go"; Unset where a word was not given.
+struct UciEngine::GoCommand {
+  static constexpr long long Unset = std::numeric_limits<long long>::min();
+  long long WhiteTime = Unset, BlackTime = Unset, WhiteInc = 0, BlackInc = 0, MovesToGo = 0;
+  long long Depth = Unset, MoveTime = Unset, Nodes = Unset, Mate = Unset;
+  bool Infinite = false;
+  std::vector<Move> Only;  // searchmoves
+};
+
+bool UciEngine::ParseGo(const std::string& args, GoCommand* go) {
   std::istringstream in(args);
   std::string word;
   bool more = static_cast<bool>(in >> word);
@@ -414,85 +397,97 @@ void UciEngine::Go(const std::string& args) {
       while ((more = static_cast<bool>(in >> word))) {
         Move m;
         if (!ParseUciMove(word, &m)) break;
-        if (!IsLegalGameMove(p, m))
+        if (!IsLegalGameMove(*pos_, m))
           Error("searchmoves: illegal move '" + word + "'");
-        else if (std::find(only.begin(), only.end(), m) == only.end() && only.size() < Search::RootFilterSize)
-          only.push_back(m);
+        else if (std::find(go->Only.begin(), go->Only.end(), m) == go->Only.end() &&
+                 go->Only.size() < Search::RootFilterSize)
+          go->Only.push_back(m);
       }
       continue;
     }
     long long* target = nullptr;
-    if (word == "wtime") target = &wtime;
-    else if (word == "btime") target = &btime;
-    else if (word == "winc") target = &winc;
-    else if (word == "binc") target = &binc;
-    else if (word == "movestogo") target = &movestogo;
-    else if (word == "depth") target = &depth;
-    else if (word == "movetime") target = &movetime;
-    else if (word == "nodes") target = &nodes;
-    else if (word == "mate") target = &mate;
-    else if (word == "infinite" || word == "ponder") infinite = true;
+    if (word == "wtime") target = &go->WhiteTime;
+    else if (word == "btime") target = &go->BlackTime;
+    else if (word == "winc") target = &go->WhiteInc;
+    else if (word == "binc") target = &go->BlackInc;
+    else if (word == "movestogo") target = &go->MovesToGo;
+    else if (word == "depth") target = &go->Depth;
+    else if (word == "movetime") target = &go->MoveTime;
+    else if (word == "nodes") target = &go->Nodes;
+    else if (word == "mate") target = &go->Mate;
+    else if (word == "infinite" || word == "ponder") go->Infinite = true;
     if (target) {
       std::string number;
-      if (!(in >> number) || !ParseInt(number, target)) return Error("go " + word + " needs a number");
+      if (!(in >> number) || !ParseInt(number, target)) {
+        Error("go " + word + " needs a number");
+        return false;
+      }
     }
     more = static_cast<bool>(in >> word);
   }
-  const bool white = p.SideToMove == White;
-  const long long ownTime = white ? wtime : btime;
-  const long long ownInc = white ? winc : binc;
+  return true;
+}
 
-  s.AnalysisOn = 0;
-  s.HintMode = 0;
-  s.HumanVsHuman = 0;
-  s.DepthLimit = 0;
-  s.GameTimeLeft = 0;
-  s.MoveTimeLimit = 1000000000;
-  s.NodeLimit = std::numeric_limits<int64_t>::max();
-  s.UseBook = ownBook_ && only.empty() ? 1 : 0;
-  s.PendingEvent = 0;
+// The search's limits and the front end's own deadline (counted from `received`) for one "go".
+SearchLimits UciEngine::PlanSearch(const GoCommand& go, int64_t received) {
+  constexpr long long Unset = GoCommand::Unset;
+  const bool white = pos_->SideToMove == White;
+  const long long ownTime = white ? go.WhiteTime : go.BlackTime;
+  const long long ownInc = white ? go.WhiteInc : go.BlackInc;
+  SearchLimits limits;
+  limits.MoveTimeMs = 1000000000;
+  limits.Book = ownBook_ && go.Only.empty();
+  limits.RootMoves = go.Only;
   deadline_ = 0;
-  s.RootFilterCount = static_cast<int>(only.size());
-  for (size_t k = 0; k < only.size(); ++k) s.RootFilter[k] = only[k];
-  if (infinite) {
-    s.AnalysisOn = 1;
-    s.MoveTimeLimit = 2000000000;
-  } else {
-    if (depth != Unset) s.DepthLimit = static_cast<int>(std::clamp<long long>(depth, 1, 48) + 1);
-    if (mate != Unset) {
-      // A mate in n moves lies 2n - 1 plies deep; a mate found on the way is played at once.
-      const int plies = static_cast<int>(2 * std::clamp<long long>(mate, 1, 24) - 1);
-      s.DepthLimit = s.DepthLimit == 0 ? plies + 1 : std::min(s.DepthLimit, plies + 1);
-    }
-    if (nodes != Unset) s.NodeLimit = std::max<long long>(nodes, 1);
-    if (movetime != Unset) {
-      // A little room for the last iteration's stop and the answer.
-      s.MoveTimeLimit = static_cast<int>(std::clamp<long long>(movetime > 50 ? movetime - 10 : movetime, 1, 1000000000));
-      deadline_ = received + std::clamp<long long>(movetime, 1, 1000000000);
-    } else if (ownTime != Unset) {
-      const MoveTimePlan plan = PlanMoveTime(ownTime, ownInc, movestogo);
-      s.MoveTimeLimit = static_cast<int>(plan.Soft);
-      deadline_ = received + plan.Hard;
-      // The driver's whole-game rule keeps the limit per move; with a depth the depth rule must count.
-      if (s.DepthLimit == 0) s.GameTimeLeft = s.MoveTimeLimit * 30;
-    } else if (depth == Unset && mate == Unset && nodes == Unset) {
-      // A bare "go", or only the opponent's clock: the program's own default level, not an endless search.
-      constexpr int DefaultMoveTime = 1000;
-      out_ << "info string go without a time for " << (white ? "white" : "black") << ": " << DefaultMoveTime
-           << " ms per move" << std::endl;
-      s.MoveTimeLimit = DefaultMoveTime;
-    }
+  if (go.Infinite) {
+    limits.Analysis = true;
+    limits.MoveTimeMs = 2000000000;
+    return limits;
   }
+  if (go.Depth != Unset) limits.Depth = static_cast<int>(std::clamp<long long>(go.Depth, 1, 48));
+  if (go.Mate != Unset) {
+    // A mate in n moves lies 2n - 1 plies deep; a mate found on the way is played at once.
+    const int plies = static_cast<int>(2 * std::clamp<long long>(go.Mate, 1, 24) - 1);
+    limits.Depth = limits.Depth == 0 ? plies : std::min(limits.Depth, plies);
+  }
+  if (go.Nodes != Unset) limits.Nodes = std::max<long long>(go.Nodes, 1);
+  if (go.MoveTime != Unset) {
+    // A little room for the last iteration's stop and the answer.
+    const long long movetime = go.MoveTime;
+    limits.MoveTimeMs = static_cast<int>(std::clamp<long long>(movetime > 50 ? movetime - 10 : movetime, 1, 1000000000));
+    deadline_ = received + std::clamp<long long>(movetime, 1, 1000000000);
+  } else if (ownTime != Unset) {
+    const MoveTimePlan plan = PlanMoveTime(ownTime, ownInc, go.MovesToGo);
+    limits.MoveTimeMs = static_cast<int>(plan.Soft);
+    deadline_ = received + plan.Hard;
+    // The driver's whole-game rule keeps the limit per move; with a depth the depth rule must count.
+    if (limits.Depth == 0) limits.GameTimeMs = limits.MoveTimeMs * 30;
+  } else if (go.Depth == Unset && go.Mate == Unset && go.Nodes == Unset) {
+    // A bare "go", or only the opponent's clock: the program's own default level, not an endless search.
+    constexpr int DefaultMoveTime = 1000;
+    out_ << "info string go without a time for " << (white ? "white" : "black") << ": " << DefaultMoveTime
+         << " ms per move" << std::endl;
+    limits.MoveTimeMs = DefaultMoveTime;
+  }
+  return limits;
+}
+
+void UciEngine::Go(const std::string& args) {
+  const int64_t received = Search::Now();
+  GoCommand go;
+  // A GUI waits for its bestmove even after a bad "go": it gets one from the default search.
+  if (!ParseGo(args, &go)) go = GoCommand{};
+  const SearchLimits limits = PlanSearch(go, received);
+  zf::Search& s = *search_;
+  Position& p = *pos_;
+  s.HumanVsHuman = 0;
 
   // A line kept from before must not bring in a root move outside searchmoves.
-  if (!only.empty() && p.PvFrom[2] != 0) {
+  if (!go.Only.empty() && p.PvFrom[2] != 0) {
     const Move kept = s.KeptMove(2);
     const int kind = kept.Kind >= KindPromoteQueen ? kept.Kind : 0;
-    if (std::find(only.begin(), only.end(), Move{kept.From, kept.To, kind}) == only.end()) {
-      for (int* a : {p.PvFrom, p.PvTo, p.PvCaptured, p.PvKind}) std::fill(a + 2, a + PlyCount, 0);
-      p.PvLength = 1;
-      s.SearchedBefore = 0;
-    }
+    if (std::find(go.Only.begin(), go.Only.end(), Move{kept.From, kept.To, kind}) == go.Only.end())
+      s.GameWentOn({});
   }
 
   rootSide_ = p.SideToMove;
@@ -500,17 +495,15 @@ void UciEngine::Go(const std::string& args) {
   const auto started = std::chrono::steady_clock::now();
   // The search plays its move on the board; the position stays the one "position" set.
   *saved_ = p;
-  const int recorded = p.Game.GameIndex;
-  s.ComputerMove();
+  const SearchResult result = s.Start(limits);
   deadline_ = 0;
   std::string best;
-  if (p.Game.GameIndex > recorded && p.SideToMove != rootSide_) {
-    const GameEntry& e = p.Game[p.Game.GameIndex - 1];
-    best = UciMoveText({e.From, e.To, e.Kind});
+  if (result.Outcome == SearchOutcome::Played) {
+    best = UciMoveText(result.BestMove);
     playedMove_ = best;
   } else {
     // Analysis, or the end of the game: the answer waits for "stop" in an endless search.
-    while (infinite && !quit_ && !stopRequested_) {
+    while (go.Infinite && !quit_ && !stopRequested_) {
       std::string line;
       if (!NextLine(&line)) break;
       const std::string command = FirstWord(line, &line);
@@ -521,24 +514,23 @@ void UciEngine::Go(const std::string& args) {
     best = BestMoveText();
   }
   s.StopSearch = 0;
-  s.RootFilterCount = 0;
-  s.NodeLimit = std::numeric_limits<int64_t>::max();
+  Answer(best, started);
+}
+
+// Back to the position "position" set, with the line the search kept beyond its move; then the
+// search's totals and the move.
+void UciEngine::Answer(const std::string& best, std::chrono::steady_clock::time_point started) {
+  Position& p = *pos_;
+  zf::Search& s = *search_;
   std::string ponder;
-  if (!playedMove_.empty() && p.PvFrom[2] != 0 && IsLegalGameMove(p, search_->KeptMove(2)))
-    ponder = UciMoveText(search_->KeptMove(2));
-  // Back to the position before the move, with the line the search kept beyond it.
-  std::memcpy(saved_->PvFrom, p.PvFrom, sizeof p.PvFrom);
-  std::memcpy(saved_->PvTo, p.PvTo, sizeof p.PvTo);
-  std::memcpy(saved_->PvCaptured, p.PvCaptured, sizeof p.PvCaptured);
-  std::memcpy(saved_->PvKind, p.PvKind, sizeof p.PvKind);
-  saved_->PvLength = p.PvLength;
+  if (!playedMove_.empty() && p.PvFrom[2] != 0 && IsLegalGameMove(p, s.KeptMove(2)))
+    ponder = UciMoveText(s.KeptMove(2));
+  saved_->CopyKeptLine(p);
   p = *saved_;
-  if (!silent_) {
-    // The totals of the whole search, as the last report before the move.
-    const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-    out_ << "info nodes " << s.NodeCount << " time " << ms << " nps " << (ms > 0 ? s.NodeCount * 1000 / ms : 0) << '\n';
-  }
-  if (!silent_) out_ << "bestmove " << best << (ponder.empty() ? "" : " ponder " + ponder) << std::endl;
+  if (silent_) return;
+  const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+  out_ << "info nodes " << s.NodeCount << " time " << ms << " nps " << (ms > 0 ? s.NodeCount * 1000 / ms : 0) << '\n';
+  out_ << "bestmove " << best << (ponder.empty() ? "" : " ponder " + ponder) << std::endl;
 }
 
 int64_t UciEngine::Bench(int depth) {

@@ -2,6 +2,7 @@
 // The engine's text protocol: UCI plus the commands "d", "perft" and "bench".
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <iosfwd>
@@ -36,7 +37,14 @@ class UciEngine : public UserInterface {
 
   // The calls of the search.
   void EventPoll(zf::Search& search) override;
-  void KeepResponsive() override { EventPoll(*search_); }
+  // The deadline of a timed search, counted from "go" (so that time in the book counts too).
+  void TickClock() override {
+    if (deadline_ != 0 && Search::Now() >= deadline_) search_->StopSearch = 1;
+  }
+  void KeepResponsive() override {
+    TickClock();
+    EventPoll(*search_);
+  }
   void AddPvBlock(const PvBlock& block) override;
   void ShowMessage(std::string_view text) override;
 
@@ -45,7 +53,11 @@ class UciEngine : public UserInterface {
 
  private:
   void SetPosition(const std::string& args);
+  struct GoCommand;
   void Go(const std::string& args);
+  bool ParseGo(const std::string& args, GoCommand* go);
+  SearchLimits PlanSearch(const GoCommand& go, int64_t received);
+  void Answer(const std::string& best, std::chrono::steady_clock::time_point started);
   void SetOption(const std::string& args);
   void Perft(const std::string& args);
   void Error(const std::string& what);
@@ -56,7 +68,7 @@ class UciEngine : public UserInterface {
   // Takes the lines that matter during a search out of the queue.
   void HandleSearchInput();
   // The moves of the line that are legal one after the other from the current position.
-  std::string LegalPvText(const int* from, const int* to, const int* kind, int length);
+  std::string LegalPvText(const std::vector<Move>& line);
   std::string BestMoveText();
 
   std::ostream& out_;

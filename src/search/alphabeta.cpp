@@ -51,7 +51,10 @@ bool Search::RootBookMove() {
   if (found.From == 0) return false;
   // A book written from other games may hold a move that leaves the king in check here.
   const int ply = p.Ply, base = p.ListBase;
+  // At the root the board is the game's: the game-level test may run here.
+  p.Searching = false;
   const bool legal = IsLegalGameMove(p, found);
+  p.Searching = true;
   p.Ply = ply;
   p.ListBase = base;
   if (!legal) return false;
@@ -96,7 +99,6 @@ void Search::FullNode() {
   Position& p = Pos;
   if constexpr (Side == White) {
     if (p.SearchDepth >= 49) StopSearch = 1;
-    if (p.Game.GameIndex > 0) Ui->TickClock();
   }
   ++p.Ply;
   p.ListBase += ListBlock;

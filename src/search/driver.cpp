@@ -1,12 +1,14 @@
 // The computer move driver: iterative deepening with an aspiration window, the stop rules, the end
 // of the game, and playing the chosen move.
+#include <sys/mman.h>
+#include <time.h>
+
 #include <algorithm>
 #include <cstdlib>
-#include <sys/mman.h>
-
-#include <cstdlib>
+#include <limits>
 
 #include "board/game_move.h"
+#include "board/san.h"
 #include "search/search.h"
 
 namespace zf {
@@ -95,8 +97,8 @@ void Search::NewGame() {
   StopSearch = 0;
   PendingEvent = 0;
   NodeCount = 0;
+  ForgetLine();
   Pos.PvLength = 2;
-  for (int* a : {Pos.PvFrom, Pos.PvTo, Pos.PvCaptured, Pos.PvKind}) std::fill(a + 2, a + PlyCount, 0);
 }
 
 void Search::InitKillers() {
@@ -122,10 +124,8 @@ void Search::CopyLine() {
 // The kept line may not fit the position (the opponent played something else, or a position was
 // set up): its root move must never be played, so such a line is dropped.
 void Search::ForgetUnplayableLine() {
-  Position& p = Pos;
-  if (p.PvFrom[2] == 0 || IsLegalGameMove(p, KeptMove(2))) return;
-  for (int* a : {p.PvFrom, p.PvTo, p.PvCaptured, p.PvKind}) std::fill(a + 2, a + PlyCount, 0);
-  p.PvLength = 1;
+  if (Pos.PvFrom[2] == 0 || IsLegalGameMove(Pos, KeptMove(2))) return;
+  ForgetLine();
   SearchedBefore = 0;
 }
 
@@ -159,11 +159,26 @@ void Search::RunRootSearch() {
   p.SideToMove == White ? WhiteSearch() : BlackSearch();
 }
 
-void Search::ComputerMove() {
-  Position& p = Pos;
-  if (HumanVsHuman == 1 && AnalysisOn == 0) return;
-  ForgetUnplayableLine();
+SearchResult Search::Start(const SearchLimits& limits) {
+  MoveTimeLimit = limits.MoveTimeMs;
+  DepthLimit = limits.Depth > 0 ? limits.Depth + 1 : 0;
+  GameTimeLeft = limits.GameTimeMs;
+  NodeLimit = limits.Nodes > 0 ? limits.Nodes : std::numeric_limits<int64_t>::max();
+  HintMode = limits.Hint ? 1 : 0;
+  AnalysisOn = limits.Analysis ? 1 : 0;
+  UseBook = limits.Book ? 1 : 0;
+  PendingEvent = 0;
+  RootFilterCount = static_cast<int>(std::min<size_t>(limits.RootMoves.size(), RootFilterSize));
+  std::copy_n(limits.RootMoves.begin(), RootFilterCount, RootFilter);
+  SearchResult result = ComputerMove();
+  RootFilterCount = 0;
+  NodeLimit = std::numeric_limits<int64_t>::max();
+  return result;
+}
 
+// The search state of a new move: ply 1 holds the game's last move, and whether it gave check.
+void Search::PrepareRoot() {
+  Position& p = Pos;
   p.Ply = 1;
   p.ListBase = ListBlock;
   p.SearchDepth = 1;
@@ -207,155 +222,227 @@ void Search::ComputerMove() {
   SearchStart = Now();
   p.PvFollow[1] = 1;
   AspirationWidth = 150;
+}
+
+// One iteration one ply deeper, searched again with an open side when the score leaves the
+// aspiration window.
+void Search::RunIteration() {
+  Position& p = Pos;
+  p.MoveFrom = p.PlyFrom[1];
+  p.MoveTo = p.PlyTo[1];
+  ++p.SearchDepth;
+  ExtensionLimit = p.SearchDepth + 5;
+  Alpha = LastScore - AspirationWidth;
+  Beta = LastScore + AspirationWidth;
+  IterationScore = RootEval;
+  RunRootSearch();
+  if (!IterationStopped()) {
+    IterationScore = NodeScore;
+    bool research = true;
+    if (IterationScore >= LastScore + AspirationWidth) {
+      CopyLine();
+      Alpha = IterationScore - AspirationWidth;
+      Beta = OpenBound;
+    } else if (IterationScore <= LastScore - AspirationWidth) {
+      CopyLine();
+      Alpha = -OpenBound;
+      Beta = IterationScore + AspirationWidth;
+    } else {
+      research = false;
+    }
+    bool stopped = false;
+    if (research) {
+      ++AspirationResearches;
+      RunRootSearch();
+      stopped = IterationStopped();
+      if (!stopped) IterationScore = NodeScore;
+    }
+    if (!stopped) LastScore = IterationScore;
+  }
+  p.MoveFrom = p.PlyFrom[1];
+  p.MoveTo = p.PlyTo[1];
+  CopyLine();
+}
+
+// Whether the time, depth or whole-game rule lets another iteration run.
+bool Search::AnotherIteration() {
+  const Position& p = Pos;
+  Elapsed = static_cast<int>(Now() - SearchStart);
+  if (Elapsed > 100 && GameTimeLeft == 0) {
+    KnodesPerSecond = static_cast<int>(NodeCount / (Elapsed / 100) / 100);
+    ShowSummary();
+  }
+  if (Elapsed < MoveTimeLimit && DepthLimit == 0 && GameTimeLeft == 0 && StopSearch == 0) return true;
+  if (p.SearchDepth < DepthLimit && GameTimeLeft == 0 && StopSearch == 0) return true;
+  if (GameTimeLeft > 0) {
+    MoveTimeLimit = GameTimeLeft / 30;
+    if (Elapsed < MoveTimeLimit && StopSearch == 0) return true;
+    GameTimeLeft -= Elapsed;
+  }
+  return false;
+}
+
+SearchResult Search::ComputerMove() {
+  Position& p = Pos;
+  if (HumanVsHuman == 1 && AnalysisOn == 0) return {};
+  ForgetUnplayableLine();
+  PrepareRoot();
+  *RootCopy_ = p;
 
   for (;;) {
-    p.MoveFrom = p.PlyFrom[1];
-    p.MoveTo = p.PlyTo[1];
-    ++p.SearchDepth;
-    ExtensionLimit = p.SearchDepth + 5;
-    Alpha = LastScore - AspirationWidth;
-    Beta = LastScore + AspirationWidth;
-    IterationScore = RootEval;
-    RunRootSearch();
-    if (!IterationStopped()) {
-      IterationScore = NodeScore;
-      bool research = true;
-      if (IterationScore >= LastScore + AspirationWidth) {
-        CopyLine();
-        Alpha = IterationScore - AspirationWidth;
-        Beta = OpenBound;
-      } else if (IterationScore <= LastScore - AspirationWidth) {
-        CopyLine();
-        Alpha = -OpenBound;
-        Beta = IterationScore + AspirationWidth;
-      } else {
-        research = false;
-      }
-      bool stopped = false;
-      if (research) {
-        ++AspirationResearches;
-        RunRootSearch();
-        stopped = IterationStopped();
-        if (!stopped) IterationScore = NodeScore;
-      }
-      if (!stopped) LastScore = IterationScore;
-    }
-    p.MoveFrom = p.PlyFrom[1];
-    p.MoveTo = p.PlyTo[1];
-    CopyLine();
-
-    // After the iteration.
+    p.Searching = true;
+    RunIteration();
+    p.Searching = false;
     const bool mateScore = std::abs(IterationScore) > MateRange;
     if (AnalysisOn == 1 && HintMode == 0) {
-      if (mateScore || StalemateFound == 1) return;
+      if (mateScore || StalemateFound == 1) return Result(SearchOutcome::AnalysisEnded);
       if (StopSearch == 1) {
         StopSearch = 0;
-        return;
+        return Result(SearchOutcome::Stopped);
       }
       continue;
     }
     if (StopSearch == 1 && PendingEvent == 1) {
       StopSearch = 0;
-      return;
+      return Result(SearchOutcome::Stopped);
     }
     if (HintMode == 1) {
-      if (p.SearchDepth >= 8 || mateScore || StopSearch == 1) {
-        // The game's last move stays as it is: the en-passant right depends on it.
-        HintMove = KeptMove(2);
-        return;
-      }
-      continue;
+      if (p.SearchDepth < 8 && !mateScore && StopSearch == 0) continue;
+      // The game's last move stays as it is: the en-passant right depends on it.
+      HintMove = KeptMove(2);
+      SearchResult r = Result(SearchOutcome::HintFound);
+      r.BestMove = HintMove;
+      return r;
     }
     if (BookMoveFound == 1) {
       BookMoveFound = 0;
       return PlayComputerMove();
     }
-    if (AnnounceEndOfGame()) return;
-    if (mateScore) return PlayComputerMove();
-
-    Elapsed = static_cast<int>(Now() - SearchStart);
-    if (Elapsed > 100 && GameTimeLeft == 0) {
-      KnodesPerSecond = static_cast<int>(NodeCount / (Elapsed / 100) / 100);
-      ShowSummary();
+    if (const GameEnd end = AnnounceEndOfGame(); end != GameEnd::None) {
+      SearchResult r = Result(SearchOutcome::GameOver);
+      r.End = end;
+      return r;
     }
-    if (Elapsed < MoveTimeLimit && DepthLimit == 0 && GameTimeLeft == 0 && StopSearch == 0) continue;
-    if (p.SearchDepth < DepthLimit && GameTimeLeft == 0 && StopSearch == 0) continue;
-    if (GameTimeLeft > 0) {
-      MoveTimeLimit = GameTimeLeft / 30;
-      if (Elapsed < MoveTimeLimit && StopSearch == 0) continue;
-      GameTimeLeft -= Elapsed;
-    }
-    return PlayComputerMove();
+    if (mateScore || !AnotherIteration()) return PlayComputerMove();
   }
 }
 
-bool Search::AnnounceEndOfGame() {
-  const char* text = nullptr;
+SearchResult Search::Result(SearchOutcome outcome) const {
+  SearchResult r;
+  r.Outcome = outcome;
+  r.Score = IterationScore;
+  return r;
+}
+
+GameEnd Search::AnnounceEndOfGame() {
+  GameEnd end = GameEnd::None;
   const bool resign = ResignAllowed == 1 && Elapsed > MoveTimeLimit;
   if (Pos.SideToMove == White) {
     if (StalemateFound == 1)
-      text = "Weis ist Patt !!! ";
+      end = GameEnd::WhiteStalemated;
     else if (LastScore < -800 && resign)
-      text = "Ich gebe auf !!!";
+      end = GameEnd::Resigned;
     else if (IterationScore <= -MateScore)
-      text = "Weis ist Schachmatt !!!";
+      end = GameEnd::WhiteMated;
     else if (IterationScore > MateScore)
-      text = "Schwarz ist Schachmatt !!!";
+      end = GameEnd::BlackMated;
   } else {
     if (StalemateFound == 1)
-      text = "Schwarz ist Patt !!! ";
+      end = GameEnd::BlackStalemated;
     else if (LastScore > 800 && resign)
-      text = "Ich gebe auf !!!";
+      end = GameEnd::Resigned;
     else if (IterationScore >= MateScore)
-      text = "Schwarz ist Schachmatt !!!";
+      end = GameEnd::BlackMated;
     else if (IterationScore < -MateScore)
-      text = "Weis ist Schachmatt !!!";
+      end = GameEnd::WhiteMated;
   }
-  if (!text) return false;
-  Ui->Wait(200);
-  Ui->ShowMessage(text);
-  AnalysisOn = 0;
-  Ui->AnalysisUnchecked();
-  return true;
+  if (end != GameEnd::None) Announce(end);
+  return end;
 }
 
-void Search::PlayComputerMove() {
+void Search::Announce(GameEnd end) {
+  static constexpr const char* Texts[] = {"", "Weis ist Schachmatt !!!", "Schwarz ist Schachmatt !!!",
+                                          "Weis ist Patt !!! ", "Schwarz ist Patt !!! ", "Ich gebe auf !!!"};
+  Ui->Wait(200);
+  Ui->ShowMessage(Texts[static_cast<int>(end)]);
+  AnalysisOn = 0;
+  Ui->AnalysisUnchecked();
+}
+
+void Search::ForgetLine() {
   Position& p = Pos;
-  Move m = KeptMove(2);
-  if (m.From == 0 || !PlayGameMove(p, m)) {
-    // No playable root move was kept (the time ran out before one was known): any legal move is
-    // better than none, and without one the game is over.
-    const std::vector<Move> legal = LegalGameMoves(p);
-    if (legal.empty()) {
-      const bool inCheck = p.PlyGivesCheck[1] == 1;
-      const char* text = p.SideToMove == White ? (inCheck ? "Weis ist Schachmatt !!!" : "Weis ist Patt !!! ")
-                                               : (inCheck ? "Schwarz ist Schachmatt !!!" : "Schwarz ist Patt !!! ");
-      if (!inCheck) StalemateFound = 1;
-      Ui->Wait(200);
-      Ui->ShowMessage(text);
-      AnalysisOn = 0;
-      Ui->AnalysisUnchecked();
-      return;
-    }
-    m = legal.front();
-    PlayGameMove(p, m);
-    for (int* a : {p.PvFrom, p.PvTo, p.PvCaptured, p.PvKind}) std::fill(a + 2, a + PlyCount, 0);
-    p.PvLength = 2;
-  }
-  SearchedBefore = 1;
+  for (int* a : {p.PvFrom, p.PvTo, p.PvCaptured, p.PvKind}) std::fill(a + 2, a + PlyCount, 0);
+  p.PvLength = 1;
+}
+
+// The kept line after its first move was played: one move shorter.
+void Search::ShiftKeptLine() {
+  Position& p = Pos;
   for (int k = 2; k <= p.PvLength && k + 1 < PlyCount; ++k) {
     p.PvFrom[k] = p.PvFrom[k + 1];
     p.PvTo[k] = p.PvTo[k + 1];
     p.PvCaptured[k] = p.PvCaptured[k + 1];
     p.PvKind[k] = p.PvKind[k + 1];
   }
-  p.PvLength -= 1;
-  Ui->RecordMove();
+  p.PvLength = std::max(p.PvLength - 1, 1);
+}
+
+void Search::GameWentOn(const Move& m) {
+  const Move kept = KeptMove(2);
+  const bool predicted = kept.From == m.From && kept.To == m.To &&
+                         (m.Kind < KindPromoteQueen || kept.Kind == m.Kind);
+  if (kept.From != 0 && predicted) {
+    ShiftKeptLine();
+  } else {
+    ForgetLine();
+    SearchedBefore = 0;
+  }
+}
+
+SearchResult Search::PlayComputerMove() {
+  Position& p = Pos;
+  SearchResult result = Result(SearchOutcome::Played);
+  Move m = KeptMove(2);
+  std::vector<Move> legal = LegalGameMoves(p);
+  if (m.From == 0 || !IsLegalGameMove(p, m)) {
+    // No playable root move was kept (the time ran out before one was known): any legal move is
+    // better than none, and without one the game is over.
+    if (legal.empty()) {
+      const bool inCheck = p.PlyGivesCheck[1] == 1;
+      if (!inCheck) StalemateFound = 1;
+      result.Outcome = SearchOutcome::GameOver;
+      result.End = p.SideToMove == White ? (inCheck ? GameEnd::WhiteMated : GameEnd::WhiteStalemated)
+                                         : (inCheck ? GameEnd::BlackMated : GameEnd::BlackStalemated);
+      Announce(result.End);
+      return result;
+    }
+    m = legal.front();
+    ForgetLine();
+    p.PvLength = 2;
+  }
+  // The move's text is taken on the board before it.
+  std::string san = StandardSan(p, m, legal);
+  PlayGameMove(p, m);
+  const GameEntry& played = p.Game[p.Game.GameIndex - 1];
+  m = {played.From, played.To, played.Kind};
+  san += CheckSuffix(p, LegalGameMoves(p));
+  result.BestMove = m;
+  SearchedBefore = 1;
+  ShiftKeptLine();
+  Ui->RecordMove(m, san);
   Ui->DrawBoard();
   if (IterationScore == MateScore || IterationScore == -MateScore) {
+    result.End = p.SideToMove == White ? GameEnd::WhiteMated : GameEnd::BlackMated;
     Ui->Wait(400);
     Ui->ShowMessage("Schachmatt !!!");
   }
+  return result;
+}
+
+int64_t Search::Now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 }  // namespace zf

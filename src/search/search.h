@@ -2,13 +2,12 @@
 // The engine: computer move driver, alpha-beta and quiescence search over absolute (white-positive)
 // scores, the two transposition tables and the texts of the search information line.
 
-#include <time.h>
-
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/position.h"
 #include "book/book.h"
@@ -46,6 +45,36 @@ struct PvRow {
   int Kind[PlyCount];
 };
 
+// What a search is asked for: every way of starting one is a value of this.
+struct SearchLimits {
+  int MoveTimeMs = 1000;  // per move
+  int Depth = 0;          // nominal plies; 0: none
+  int GameTimeMs = 0;     // for the rest of the game, a thirtieth per move; 0: none
+  int64_t Nodes = 0;      // moves tried; 0: none
+  bool Hint = false;      // a suggestion for the side to move, nothing played
+  bool Analysis = false;  // endless, until stopped or the game is decided
+  bool Book = true;
+  std::vector<Move> RootMoves;  // the root moves to choose from; empty: all
+};
+
+enum class SearchOutcome {
+  NotSearched,    // two people play and no analysis runs
+  Played,         // the computer's move stands on the board and in the game
+  HintFound,      // BestMove is the suggestion; the game is as it was
+  Stopped,        // the user stopped it (or an analysis was stopped): nothing played
+  AnalysisEnded,  // an analysis found the game decided (mate or stalemate)
+  GameOver,       // announced without a move: mate, stalemate or resignation
+};
+
+enum class GameEnd { None, WhiteMated, BlackMated, WhiteStalemated, BlackStalemated, Resigned };
+
+struct SearchResult {
+  SearchOutcome Outcome = SearchOutcome::NotSearched;
+  Move BestMove{};  // the move played, or the hint
+  int Score = 0;    // white-positive
+  GameEnd End = GameEnd::None;  // with GameOver; with Played when the move mates
+};
+
 class Search {
  public:
   // entries: size of each transposition table, a power of two up to DefaultTableEntries. When the
@@ -61,10 +90,21 @@ class Search {
   void SetUserInterface(UserInterface* ui);
 
   // --- The driver.
-  void ComputerMove();
-  void PlayComputerMove();
+  // Sets the limits and runs the search; what it decided comes back.
+  SearchResult Start(const SearchLimits& limits);
+  // The search with the limits as they stand in the fields below.
+  SearchResult ComputerMove();
+  SearchResult PlayComputerMove();
   // The search side of a new game: tables cleared, kept line and scores forgotten.
   void NewGame();
+  // The game went on by m (the opponent's move): the kept line stays, one move shorter, when m is
+  // the move it predicted, and is forgotten otherwise.
+  void GameWentOn(const Move& m);
+
+  // While a search runs, Pos is a position deep in its tree. The game position at the start of
+  // the search, for front ends that check a clicked move or list legal targets meanwhile (the
+  // game-move functions work on it); it is overwritten when the next search starts.
+  Position& Scratch() { return *RootCopy_; }
 
   // --- The searches; on entry Pos.Ply is the ply of the move that led to the node.
   void WhiteSearch();
@@ -153,11 +193,7 @@ class Search {
 
   // Milliseconds since the system started. The coarse clock is read at every full-width move; a
   // few milliseconds of grain do not matter to the time limits.
-  static int64_t Now() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
-    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-  }
+  static int64_t Now();
 
   // The kept line as moves (elements 2 .. PvLength), for front ends.
   Move KeptMove(int ply) const { return {Pos.PvFrom[ply], Pos.PvTo[ply], Pos.PvKind[ply]}; }
@@ -202,8 +238,15 @@ class Search {
     return false;
   }
   bool IterationStopped() const { return Elapsed > MoveTimeLimit || StopSearch == 1; }
-  // End of game and a legal kept move: the driver's safety net.
-  bool AnnounceEndOfGame();
+  void PrepareRoot();
+  void RunIteration();
+  bool AnotherIteration();
+  SearchResult Result(SearchOutcome outcome) const;
+  // The end of the game seen by the last iteration, announced; None when the game goes on.
+  GameEnd AnnounceEndOfGame();
+  void Announce(GameEnd end);
+  void ForgetLine();
+  void ShiftKeptLine();
   void ForgetUnplayableLine();
   template <int Side> bool RootBookMove();
   template <int Side> bool ReplyCapturesKing(bool fullWidthReply);
@@ -212,9 +255,11 @@ class Search {
   void ShowSummary();
   void ShowPv(int score, bool lowerBound);
 
+  // The user interface's poll and clock, every PollInterval moves tried.
   void EventPoll() {
     if (--PollCountdown < 0) {
       PollCountdown = PollInterval;
+      Ui->TickClock();
       Ui->EventPoll(*this);
     }
   }
@@ -223,6 +268,7 @@ class Search {
     void operator()(TableEntry* t) const;
   };
   int PollCountdown = 0;
+  std::unique_ptr<Position> RootCopy_ = std::make_unique<Position>();
   std::unique_ptr<TableEntry, FreeTable> WhiteStore_;
   std::unique_ptr<TableEntry, FreeTable> BlackStore_;
   std::string TableMessage_;

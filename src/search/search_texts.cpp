@@ -136,10 +136,7 @@ void Search::ShowPv(int score, bool lowerBound) {
   block.ElapsedMs = Elapsed;
   block.Score = score;
   block.LowerBound = lowerBound;
-  block.From = row.From + 2;
-  block.To = row.To + 2;
-  block.Kind = row.Kind + 2;
-  block.Length = p.PvLength - 1;
+  for (int k = 0; k < p.PvLength - 1; ++k) block.Line.push_back({row.From[k + 2], row.To[k + 2], row.Kind[k + 2]});
   Ui->AddPvBlock(block);
 }
 

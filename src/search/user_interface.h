@@ -1,9 +1,18 @@
 #pragma once
 // The places where the core calls out to whoever shows the game: the desktop program, the UCI
 // front end, or a test recorder. Every call has a do-nothing default.
+//
+// While a search runs, the calls come from inside it, and Search::Pos holds a position deep in the
+// search tree, not the game: a front end paints from its own copy of what it drew last, checks
+// clicked moves on Search::Scratch(), and calls no game-move function on Search::Pos (debug builds
+// stop on it). What it may do to the search is set StopSearch and PendingEvent in EventPoll.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "board/types.h"
 
 namespace zf {
 
@@ -11,11 +20,12 @@ class Search;
 
 // One new best root move, as the search information line shows it: a row of dashes, the line,
 // and the score line, with their colours (0xRRGGBB, -1 = the list's own text colour). The numbers
-// are there for front ends that write their own report.
+// are there for front ends that write their own report. All of it is the block's own: it may be
+// kept after the call.
 struct PvBlock {
-  std::string_view Dashes;
-  std::string_view LineText;
-  std::string_view ScoreText;
+  std::string Dashes;
+  std::string LineText;
+  std::string ScoreText;
   int LineColour = -1;
   int ScoreColour = -1;
 
@@ -25,10 +35,7 @@ struct PvBlock {
   int ElapsedMs = 0;
   int Score = 0;       // white-positive
   bool LowerBound = false;  // the root move caused a cut-off: the score is at least this good for the mover
-  const int* From = nullptr;  // the line, elements 2 .. 1 + Length of PvTable row 2
-  const int* To = nullptr;
-  const int* Kind = nullptr;
-  int Length = 0;
+  std::vector<Move> Line;   // the line from the root move on
 };
 
 class UserInterface {
@@ -39,12 +46,13 @@ class UserInterface {
   // search counts). Takes at most one waiting event; a user action that must end the search sets
   // search.StopSearch and search.PendingEvent, a plain stop request only StopSearch.
   virtual void EventPoll(Search&) {}
-  // Advances and shows the clock of the side to move; called at every white full-width node once
-  // the game has a move.
+  // Advances the clock of the side to move (a clock that has not started yet stays), at the
+  // poll's rate: a clock read and a compare; painting waits for the poll.
   virtual void TickClock() {}
   // The computer's move has been played: it is the game record's last entry (GameIndex - 1) and
-  // stands on the board; SideToMove already names the side to move next.
-  virtual void RecordMove() {}
+  // stands on the board; SideToMove already names the side to move next. `san` is its standard
+  // text with check sign, taken before the move was made.
+  virtual void RecordMove(const Move&, std::string_view /*san*/) {}
   virtual void DrawBoard() {}
   // End-of-game messages, in the program's message window.
   virtual void ShowMessage(std::string_view) {}

@@ -22,21 +22,28 @@ struct Recorder : UserInterface {
   std::vector<std::string> Messages;
   std::vector<std::string> Headers;
   std::vector<Block> Blocks;
-  int Records = 0, Draws = 0, Polls = 0, Unchecked = 0;
+  int Records = 0, Draws = 0, Polls = 0, Unchecked = 0, Ticks = 0;
+  std::vector<Move> Recorded;
+  std::vector<std::string> Sans;
   std::function<void(Search&)> OnPoll;
 
   void EventPoll(Search& s) override {
     ++Polls;
     if (OnPoll) OnPoll(s);
   }
-  void RecordMove() override { ++Records; }
+  void RecordMove(const Move& m, std::string_view san) override {
+    ++Records;
+    Recorded.push_back(m);
+    Sans.emplace_back(san);
+  }
   void DrawBoard() override { ++Draws; }
+  void TickClock() override { ++Ticks; }
   void ShowMessage(std::string_view text) override { Messages.emplace_back(text); }
   void AnalysisUnchecked() override { ++Unchecked; }
   void SetSearchHeader(std::string_view text) override { Headers.emplace_back(text); }
   void AddPvBlock(const PvBlock& b) override {
     Blocks.push_back({std::string(b.LineText), std::string(b.ScoreText), b.LineColour, b.ScoreColour, b.Depth,
-                      b.Score, {b.From[0], b.To[0], b.Kind[0]}});
+                      b.Score, b.Line.empty() ? Move{} : b.Line.front()});
   }
 };
 
