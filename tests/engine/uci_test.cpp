@@ -268,7 +268,8 @@ TEST(Uci, GoDepthReportsLinesAndALegalBestMove) {
 TEST(Uci, EveryGoWithALimitIsAnswered) {
   // Odd limits still end in a legal move, never in an endless search.
   for (const char* go : {"go wtime -100 btime -100", "go wtime 0 btime 0 winc 0 binc 0", "go depth 0", "go movetime 0",
-                         "go wtime 60 btime 60 movestogo 1", "go nodes 1000 depth 2", "go depth 3 movetime 100000"}) {
+                         "go wtime 60 btime 60 movestogo 1", "go nodes 1000 depth 2", "go depth 3 movetime 100000",
+                         "go depth x"}) {
     Engine e;
     const std::string out = e.Say({"setoption name OwnBook value false", "position startpos moves d2d4", go});
     const std::string best = LastLineStarting(out, "bestmove ");
@@ -279,6 +280,19 @@ TEST(Uci, EveryGoWithALimitIsAnswered) {
     ASSERT_TRUE(PlayGameMove(*pos, {D1 + 12, D1 + 36, 0}));
     EXPECT_TRUE(IsLegalGameMove(*pos, m)) << go << ": " << best;
   }
+}
+
+TEST(Uci, PonderhitEndsAPonderingSearchWithItsMove) {
+  Engine e;
+  std::thread gui([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    e.E.Submit("ponderhit");
+  });
+  const std::string out = e.Say({"setoption name OwnBook value false", "position startpos moves e2e4",
+                                 "go ponder wtime 100000 btime 100000"});
+  gui.join();
+  EXPECT_FALSE(e.Stopped) << "ended by ponderhit, not by the watchdog's stop";
+  EXPECT_FALSE(LastLineStarting(out, "bestmove ").empty()) << out;
 }
 
 TEST(Uci, GamesLongerThanThreeHundredHalfMovesAreKept) {
