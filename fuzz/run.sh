@@ -2,7 +2,8 @@
 # Builds the fuzz targets in build-fuzz and runs each for a while: run.sh [SECONDS] [TARGET...]
 # (targets: pgn_scan pgn_replay book position_file fen uci; all by default). A finding fails the
 # run; the input that found it is in build-fuzz/findings/. The corpus each target grows is kept in
-# build-fuzz/corpus/<target> and used again next time.
+# build-fuzz/corpus/<target> and used again next time. ZF_FUZZ_NO_BUILD=1 skips the build (for
+# a second run beside one that is going).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-5}
@@ -11,9 +12,12 @@ targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(pgn_scan pgn_replay book position_file fen uci)
 build=$root/build-fuzz
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DZF_FUZZ=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target zf_fuzz
+if [ "${ZF_FUZZ_NO_BUILD:-0}" != 1 ]; then
+  "$root/scripts/install-deps.sh" --fuzz
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DZF_FUZZ=ON >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target zf_fuzz
+fi
 
 # The PGN fixtures as seeds; only the start of the large one, so that inputs stay small.
 pgn_seeds=$build/fuzz/seeds/pgn
