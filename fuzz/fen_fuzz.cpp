@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const zf::Move& m : zf::LegalGameMoves(*pos)) {
     if (!zf::PlayGameMove(*pos, m)) __builtin_trap();
     zf::LegalGameMoves(*pos);
+    zf::ToFen(*pos);
     if (!zf::SetFromFen(*pos, written, &error)) __builtin_trap();
   }
   return 0;

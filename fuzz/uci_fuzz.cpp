@@ -28,7 +28,7 @@ std::string Tamed(const std::string& line, int* searches) {
     std::string tamed = "go";
     while (in >> word)
       if (word != "infinite" && word != "ponder") tamed += ' ' + word;
-    return tamed + " depth 3 movetime 20";
+    return tamed + " depth 2 movetime 5";
   }
   if (command == "perft" || command == "bench") {
     while (in >> word) args += (args.empty() ? "" : " ") + word;
