@@ -1,5 +1,7 @@
-// Position files: reading, checking and loading one as a new game.
+// Position files: reading, checking and loading one as a new game; what loads, saved again,
+// loads to the same position.
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include "board/fen.h"
@@ -18,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // A loaded position can be played from and written back.
   for (const zf::Move& m : zf::LegalGameMoves(*pos)) zf::IsLegalGameMove(*pos, m);
-  zf::PositionFileText(*pos);
+  const std::string loaded = zf::ToFen(*pos);
+  const std::string text = zf::PositionFileText(*pos);
+  zf::fuzz::WriteInput(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  if (!zf::LoadPositionFile(path, *pos, &error) || zf::ToFen(*pos) != loaded) __builtin_trap();
   return 0;
 }
