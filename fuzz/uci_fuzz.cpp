@@ -1,8 +1,8 @@
 // The engine's command lines, one input being a session of lines given to a fresh engine.
 //
 // Searches, perft and bench are kept short so that no input runs for seconds: "go" always gets a
-// depth and a time limit after its own words (later words win) and never runs endless, perft and
-// bench get small depths, and the Hash option stays small.
+// depth and a time limit after its own words (later words win) and never runs endless, perft gets
+// a small depth, bench only its refusals and its position list, and the Hash option stays small.
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -34,8 +34,8 @@ std::string Tamed(const std::string& line, int* searches) {
     while (in >> word) args += (args.empty() ? "" : " ") + word;
     if (command == "bench" && args == "positions") return line;
     if (args.empty() || IsNumber(args)) {
-      if (command == "bench" && ++*searches > 2) return "";
-      return command + (command == "perft" ? " 2" : " 1");
+      // bench searches its own fixed positions: nothing of the input reaches it but the number.
+      return command == "perft" ? "perft 2" : "";
     }
     return line;  // a refusal
   }
