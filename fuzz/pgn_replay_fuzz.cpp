@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string endFen = zf::ToFen(*pos);
     std::string error;
     if (!zf::SetFromFen(*scratch, endFen, &error)) __builtin_trap();
-    // The writer checks every move again, which costs more than the replay: short games only.
-    if (!replay.Problem.empty() || replay.HalfMoves > 60) continue;
+    // The writer checks every move again, which costs several replays: the first game only, if short.
+    if (games > 0 || !replay.Problem.empty() || replay.HalfMoves > 40) continue;
 
     const std::vector<zf::Move> moves = zf::GameMoves(pos->Game);
     if (static_cast<int>(moves.size()) != replay.HalfMoves) __builtin_trap();
