@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and tests need; quiet and quick when all are there.
 # It reports on standard error only: ./run's standard output belongs to the engine.
+# install-deps.sh [--fuzz] [PACKAGE...]: --fuzz adds clang and its fuzzer runtime (fuzz/).
 set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev qt6-base-dev qt6-qpa-plugins libpcre2-dev)
+if [ "${1:-}" = --fuzz ]; then
+  shift
+  # libFuzzer's runtime is in libclang-rt-14-dev, which clang only recommends.
+  packages+=(clang libclang-rt-14-dev)
+fi
 packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do

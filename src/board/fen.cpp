@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "board/legality.h"
@@ -125,9 +126,14 @@ bool SetFromFen(Position& pos, std::string_view fen, std::string* error) {
   if (f.size() > 5) {
     try {
       fullMove = std::max(1, std::stoi(f[5]));
-    } catch (...) {
+    } catch (const std::invalid_argument&) {
       return *error = "move number '" + f[5] + "' is not a number", false;
+    } catch (const std::out_of_range&) {
+      fullMove = MaxFenMoveNumber + 1;
     }
+    // Move numbers are counted on from here (FEN, PGN); far beyond any game, they would overflow.
+    if (fullMove > MaxFenMoveNumber)
+      return *error = "move number '" + f[5] + "' is out of range (at most " + std::to_string(MaxFenMoveNumber) + ")", false;
   }
   if (std::string problem = SetupProblem(board, side); !problem.empty()) return *error = problem, false;
 

@@ -23,6 +23,9 @@ std::string ToFen(const Position& pos);
 // The board as eight text lines, rank 8 first.
 std::string BoardText(const Position& pos);
 
+// Largest full-move number a FEN may give.
+inline constexpr int MaxFenMoveNumber = 1000000;
+
 inline constexpr std::string_view StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 }  // namespace zf

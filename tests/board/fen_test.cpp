@@ -87,6 +87,7 @@ TEST(Fen, RejectsMalformedAndImpossiblePositions) {
       {"4k2P/8/8/8/8/8/8/4K3 w", "pawn on h8"},
       {"4k3/8/8/8/8/8/8/R3K3 w", ""},                               // fine: rook does not check
       {"4k3/4R3/8/8/8/8/8/4K3 w", "in check but not to move"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 2147483647", "move number"},  // would overflow as moves are made
   };
   for (const Case& c : cases) {
     auto pos = Position::Create();
@@ -102,6 +103,13 @@ TEST(Fen, RejectsMalformedAndImpossiblePositions) {
     EXPECT_NE(error.find(c.says), std::string::npos) << c.fen << " -> " << error;
     EXPECT_EQ(ToFen(*pos), before) << c.fen;
   }
+}
+
+TEST(Fen, LargestMoveNumberCountsOn) {
+  auto pos = FromFen("4k3/8/8/8/8/8/8/4K3 w - - 0 1000000");
+  ASSERT_TRUE(PlayGameMove(*pos, M("e1e2")));
+  ASSERT_TRUE(PlayGameMove(*pos, M("e8e7")));
+  EXPECT_EQ(ToFen(*pos), "8/4k3/8/8/8/8/4K3/8 w - - 0 1000001");
 }
 
 TEST(Fen, NineQueensAllowedTenRefused) {
