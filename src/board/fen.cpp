@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <sstream>
 #include <vector>
 
 #include "board/legality.h"
+#include "board/words.h"
 
 namespace zf {
 
@@ -39,8 +39,8 @@ char LetterOfCode(int code) {
 
 std::vector<std::string> SplitFields(std::string_view text) {
   std::vector<std::string> fields;
-  std::istringstream in{std::string(text)};
-  for (std::string f; in >> f;) fields.push_back(f);
+  size_t at = 0;
+  for (std::string_view f; !(f = NextWord(text, at)).empty();) fields.emplace_back(f);
   return fields;
 }
 
@@ -153,12 +153,12 @@ bool SetFromFen(Position& pos, std::string_view fen, std::string* error) {
   return true;
 }
 
-std::string ToFen(const Position& pos) {
+std::string PlacementText(const int* board) {
   std::string out;
   for (int rank = 7; rank >= 0; --rank) {
     int empty = 0;
     for (int file = 0; file < 8; ++file) {
-      const int code = pos.Board[SquareOf(file, rank)];
+      const int code = board[SquareOf(file, rank)];
       if (code == Empty) {
         ++empty;
         continue;
@@ -169,6 +169,20 @@ std::string ToFen(const Position& pos) {
     if (empty) out += static_cast<char>('0' + empty);
     if (rank) out += '/';
   }
+  return out;
+}
+
+bool SamePositionFields(std::string_view a, std::string_view b) {
+  auto cut = [](std::string_view f) {
+    size_t pos = 0;
+    for (int k = 0; k < 4 && pos != std::string_view::npos; ++k) pos = f.find(' ', pos + 1);
+    return f.substr(0, pos);
+  };
+  return cut(a) == cut(b);
+}
+
+std::string ToFen(const Position& pos) {
+  std::string out = PlacementText(pos.Board);
   out += pos.SideToMove == White ? " w " : " b ";
   std::string castling;
   const int* b = pos.Board;

@@ -260,8 +260,8 @@ void Position::PickNextMove() {
   PlyFrom[Ply] = MoveFrom = m.From;
   PlyTo[Ply] = MoveTo = m.To;
   PlyKind[Ply] = m.Kind;
-  PickedMoved = PlyMoved[Ply] = Board[m.From];
-  PickedCaptured = PlyCaptured[Ply] = m.Kind == KindEnPassant ? 0 : Board[m.To];
+  PlyMoved[Ply] = Board[m.From];
+  PlyCaptured[Ply] = m.Kind == KindEnPassant ? 0 : Board[m.To];
 }
 
 template void Position::Generate<White>();

@@ -78,8 +78,7 @@ void Position::ClearPlyState() {
   std::memset(CastleLost, 0, sizeof CastleLost);
   std::memset(HashWord1, 0, sizeof HashWord1);
   std::memset(HashWord2, 0, sizeof HashWord2);
-  Ply = 1;
-  ListBase = ListBlock;
+  SetPly(1);
   SearchDepth = 1;
   MoveFrom = MoveTo = 0;
   WhiteKingCapture = BlackKingCapture = KingCaptureFrom = KingCaptureTo = 0;
@@ -89,8 +88,7 @@ void Position::NewGameState() {
   MoveFrom = MoveTo = 0;
   LastMoveType = 0;
   Game.Clear();
-  Ply = 1;
-  ListBase = ListBlock;
+  SetPly(1);
   SearchDepth = 1;
   ComputeHashKey();
   Game.FirstKey = HashWord1[Ply];
@@ -152,6 +150,28 @@ void Position::ComputeMaterial() {
     const int code = Board[s];
     if (code != Offboard) PlyMaterial[1] -= PieceValue[code];
   }
+}
+
+PositionSave::PositionSave(Position& pos, Scope scope)
+    : pos_(pos), withBoard_(scope == WithBoard), ply_(pos.Ply), moveFrom_(pos.MoveFrom), moveTo_(pos.MoveTo),
+      plyFrom_(pos.PlyFrom[1]), plyTo_(pos.PlyTo[1]), plyKind_(pos.PlyKind[1]), plyMoved_(pos.PlyMoved[1]),
+      plyCaptured_(pos.PlyCaptured[1]) {
+  if (!withBoard_) return;
+  std::memcpy(board_, pos.Board, sizeof board_);
+  for (int k = 0; k < 4; ++k) castleLost_[k][0] = pos.CastleLost[k][0], castleLost_[k][1] = pos.CastleLost[k][1];
+}
+
+PositionSave::~PositionSave() {
+  if (kept_) return;
+  Position& p = pos_;
+  p.SetPly(ply_);
+  p.MoveFrom = moveFrom_, p.MoveTo = moveTo_;
+  p.PlyFrom[1] = plyFrom_, p.PlyTo[1] = plyTo_, p.PlyKind[1] = plyKind_;
+  p.PlyMoved[1] = plyMoved_, p.PlyCaptured[1] = plyCaptured_;
+  if (!withBoard_) return;
+  std::memcpy(p.Board, board_, sizeof board_);
+  for (int k = 0; k < 4; ++k) p.CastleLost[k][0] = castleLost_[k][0], p.CastleLost[k][1] = castleLost_[k][1];
+  p.RebuildPieceLists();
 }
 
 }  // namespace zf

@@ -152,8 +152,7 @@ void Search::PrepareRepetitionKeys() {
 
 void Search::RunRootSearch() {
   Position& p = Pos;
-  p.Ply = 1;
-  p.ListBase = ListBlock;
+  p.SetPly(1);
   p.MoveFrom = p.PlyFrom[1];
   p.MoveTo = p.PlyTo[1];
   p.SideToMove == White ? WhiteSearch() : BlackSearch();
@@ -164,8 +163,7 @@ void Search::ComputerMove() {
   if (HumanVsHuman == 1 && AnalysisOn == 0) return;
   ForgetUnplayableLine();
 
-  p.Ply = 1;
-  p.ListBase = ListBlock;
+  p.SetPly(1);
   p.SearchDepth = 1;
   StopSearch = 0;
   p.PlyFrom[1] = p.MoveFrom;

@@ -63,12 +63,10 @@ template <int Side>
 void Search::Quiesce() {
   constexpr int Other = 1 - Side;
   Position& p = Pos;
-  ++p.Ply;
-  p.ListBase += ListBlock;
+  p.EnterPly();
   const int ply = p.Ply;
   auto leave = [&p] {
-    --p.Ply;
-    p.ListBase -= ListBlock;
+    p.LeavePly();
   };
   p.PlyMaterial[ply] = p.PlyMaterial[ply - 1];
   // The last ply of the per-ply arrays makes no move: its replies would have no room.
