@@ -45,7 +45,7 @@ std::vector<std::string> SplitFields(std::string_view text) {
 }
 
 bool ParsePlacement(const std::string& text, int* board, std::string* error) {
-  std::fill(board, board + 144, Offboard);
+  std::fill(board, board + BoardCells, Offboard);
   int rank = 7, file = 0;
   for (char c : text) {
     if (c == '/') {
@@ -74,7 +74,7 @@ std::string SetupProblem(const int* board, int sideToMove) {
     const char* side = sign > 0 ? "white" : "black";
     int count[7] = {};  // by code - 10
     int total = 0, kingSquare = 0;
-    for (int s = 26; s <= 117; ++s) {
+    for (int s = A1; s <= H8; ++s) {
       const int code = board[s] * sign;
       if (code < WhitePawn) continue;
       ++count[code - 10];
@@ -100,7 +100,7 @@ std::string SetupProblem(const int* board, int sideToMove) {
 bool SetFromFen(Position& pos, std::string_view fen, std::string* error) {
   const std::vector<std::string> f = SplitFields(fen);
   if (f.size() < 2) return *error = "FEN needs at least the placement and the side to move", false;
-  int board[144];
+  int board[BoardCells];
   if (!ParsePlacement(f[0], board, error)) return false;
   if (f[1] != "w" && f[1] != "b") return *error = "side to move must be 'w' or 'b', not '" + f[1] + "'", false;
   const int side = f[1] == "w" ? White : Black;
@@ -132,7 +132,7 @@ bool SetFromFen(Position& pos, std::string_view fen, std::string* error) {
   if (std::string problem = SetupProblem(board, side); !problem.empty()) return *error = problem, false;
 
   pos.SetUpStartPosition();
-  std::copy(board, board + 144, pos.Board);
+  std::copy(board, board + BoardCells, pos.Board);
   pos.SideToMove = side;
   pos.FirstMoveNumber = fullMove;
   pos.FirstHalfmoveClock = halfmoveClock;
@@ -186,14 +186,14 @@ std::string ToFen(const Position& pos) {
   out += pos.SideToMove == White ? " w " : " b ";
   std::string castling;
   const int* b = pos.Board;
-  if (b[E1] == WhiteKing && b[H1] == WhiteRook && !pos.CastleLost[WhiteShort][1]) castling += 'K';
-  if (b[E1] == WhiteKing && b[A1] == WhiteRook && !pos.CastleLost[WhiteLong][1]) castling += 'Q';
-  if (b[E8] == BlackKing && b[H8] == BlackRook && !pos.CastleLost[BlackShort][1]) castling += 'k';
-  if (b[E8] == BlackKing && b[A8] == BlackRook && !pos.CastleLost[BlackLong][1]) castling += 'q';
+  if (b[E1] == WhiteKing && b[H1] == WhiteRook && pos.CastleLost[WhiteShort][1] == 0) castling += 'K';
+  if (b[E1] == WhiteKing && b[A1] == WhiteRook && pos.CastleLost[WhiteLong][1] == 0) castling += 'Q';
+  if (b[E8] == BlackKing && b[H8] == BlackRook && pos.CastleLost[BlackShort][1] == 0) castling += 'k';
+  if (b[E8] == BlackKing && b[A8] == BlackRook && pos.CastleLost[BlackLong][1] == 0) castling += 'q';
   out += castling.empty() ? "-" : castling;
   const int pawn = pos.SideToMove == White ? BlackPawn : WhitePawn;
   out += ' ';
-  if (pos.MoveTo && std::abs(pos.MoveFrom - pos.MoveTo) == 24 && b[pos.MoveTo] == pawn)
+  if (pos.MoveTo && std::abs(pos.MoveFrom - pos.MoveTo) == DoubleStep && b[pos.MoveTo] == pawn)
     out += SquareName((pos.MoveFrom + pos.MoveTo) / 2);
   else
     out += '-';

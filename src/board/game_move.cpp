@@ -43,7 +43,7 @@ bool MakeOnBoard(Position& pos, int from, int to, int kind) {
       isShort ? pos.WhiteShortCastlingAttacked() : pos.WhiteLongCastlingAttacked();
     else
       isShort ? pos.BlackShortCastlingAttacked() : pos.BlackLongCastlingAttacked();
-    if (pos.CastlingPathAttacked) {
+    if (pos.CastlingPathAttacked == 1) {
       pos.CastlingPathAttacked = 0;
       return false;
     }
@@ -67,11 +67,11 @@ bool OpponentTakesKing(Position& pos) {
   // Only the flag is wanted, so the reply's moves are not stored.
   if (pos.SideToMove == White) {
     pos.GenerateKingCaptureFlag<Black>();
-    taken = pos.BlackKingCapture;
+    taken = pos.BlackKingCapture == 1;
     pos.BlackKingCapture = 0;
   } else {
     pos.GenerateKingCaptureFlag<White>();
-    taken = pos.WhiteKingCapture;
+    taken = pos.WhiteKingCapture == 1;
     pos.WhiteKingCapture = 0;
   }
   pos.SetPly(savedPly);

@@ -44,7 +44,7 @@ void Position::MakeMoveCore() {
     PieceList[k] = 0;
     PlyExtraSlot[Ply] = k;
     Board[victim] = Empty;
-    PlyMaterial[Ply] += Side == White ? 100 : -100;
+    PlyMaterial[Ply] += PieceValue[Own<Side>(BlackPawn)];
   } else if (kind >= KindPromoteQueen) {
     PieceList[PlyMovedSlot[Ply]] = 0;
     PlyExtraSlot[Ply] = PlyMovedSlot[Ply];

@@ -10,7 +10,7 @@ bool CastlingPathAttacked(Position& pos, int kind) {
     kind == KindCastleShort ? pos.WhiteShortCastlingAttacked() : pos.WhiteLongCastlingAttacked();
   else
     kind == KindCastleShort ? pos.BlackShortCastlingAttacked() : pos.BlackLongCastlingAttacked();
-  const bool attacked = pos.CastlingPathAttacked;
+  const bool attacked = pos.CastlingPathAttacked == 1;
   pos.CastlingPathAttacked = 0;
   return attacked;
 }
@@ -37,7 +37,7 @@ bool EnterReply(Position& pos, bool leaf) {
     pos.template Generate<Other>();
   if (castling) pos.PlyKind[p - 1] = kind;
   int& flag = Other == White ? pos.WhiteKingCapture : pos.BlackKingCapture;
-  const bool illegal = flag != 0;
+  const bool illegal = flag == 1;
   flag = 0;
   if (illegal) return false;
   if (!castling) return true;
@@ -77,7 +77,7 @@ uint64_t PerftRoot(Position& pos, int depth, const std::function<void(const Move
   pos.EnterPly();
   pos.template Generate<Side>();
   const int& flag = Side == White ? pos.WhiteKingCapture : pos.BlackKingCapture;
-  const uint64_t total = flag ? 0 : PerftMoves<Side>(pos, depth, perMove);
+  const uint64_t total = flag == 1 ? 0 : PerftMoves<Side>(pos, depth, perMove);
   (Side == White ? pos.WhiteKingCapture : pos.BlackKingCapture) = 0;
   pos.SetPly(1);
   return total;

@@ -9,22 +9,22 @@ namespace zf {
 
 namespace {
 
-std::array<std::string, 144> BuildSquareNames() {
-  std::array<std::string, 144> names{};
+std::array<std::string, BoardCells> BuildSquareNames() {
+  std::array<std::string, BoardCells> names{};
   for (int r = 0; r < 8; ++r)
     for (int f = 0; f < 8; ++f) names[SquareOf(f, r)] = {char('a' + f), char('1' + r)};
   return names;
 }
 
-const std::array<std::string, 144>& SquareNames() {
-  static const std::array<std::string, 144> names = BuildSquareNames();
+const std::array<std::string, BoardCells>& SquareNames() {
+  static const std::array<std::string, BoardCells> names = BuildSquareNames();
   return names;
 }
 
 }  // namespace
 
 std::string_view SquareName(int square) {
-  if (square < 0 || square >= 144) return {};
+  if (square < 0 || square >= BoardCells) return {};
   return SquareNames()[square];
 }
 
@@ -104,19 +104,19 @@ void Position::NewGameState() {
 void Position::SetUpStartPosition() {
   FirstMoveNumber = 1;
   FirstHalfmoveClock = 0;
-  std::fill(Board, Board + 144, Offboard);
-  std::fill(SquareFile, SquareFile + 144, 0);
-  std::fill(SquareRank, SquareRank + 144, 0);
+  std::fill(Board, Board + BoardCells, Offboard);
+  std::fill(SquareFile, SquareFile + BoardCells, 0);
+  std::fill(SquareRank, SquareRank + BoardCells, 0);
   for (int i = 0; i < 8; ++i) {
     int rank = 1;
-    for (int s = 26 + i; s <= 110 + i; s += 12) {
+    for (int s = A1 + i; s <= A8 + i; s += RankStep) {
       Board[s] = Empty;
       SquareFile[s] = i + 1;
       SquareRank[s] = rank++;
     }
   }
   int next = 1;
-  for (int s = 0; s < 144; ++s) {
+  for (int s = 0; s < BoardCells; ++s) {
     SquareIndex64[s] = 0;
     if (Board[s] == Empty) SquareIndex64[s] = next++;
   }
@@ -136,7 +136,7 @@ void Position::RebuildPieceLists() {
                                     BlackPawn, BlackRook,  BlackQueen, BlackKing,  BlackKnight, BlackBishop};
   for (int code : Codes) std::fill(PieceList + GroupBase(code), PieceList + GroupBase(code) + GroupSize, -1);
   int filled[41] = {};
-  for (int s = 26; s <= 117; ++s) {
+  for (int s = A1; s <= H8; ++s) {
     const int code = Board[s];
     if (code == Empty || code == Offboard) continue;
     // The last slot keeps the end mark; a set-up is checked before it gets here.
@@ -146,7 +146,7 @@ void Position::RebuildPieceLists() {
 }
 
 void Position::ComputeMaterial() {
-  for (int s = 26; s <= 117; ++s) {
+  for (int s = A1; s <= H8; ++s) {
     const int code = Board[s];
     if (code != Offboard) PlyMaterial[1] -= PieceValue[code];
   }

@@ -42,10 +42,10 @@ struct GameRecord {
 
 struct Position {
   // Board and square tables.
-  int Board[144];
-  int SquareFile[144];
-  int SquareRank[144];
-  int SquareIndex64[144];
+  int Board[BoardCells];
+  int SquareFile[BoardCells];
+  int SquareRank[BoardCells];
+  int SquareIndex64[BoardCells];
   int PieceList[PieceListSize];
 
   // Move store: bucket-major, so the moves of one bucket lie together.
@@ -214,7 +214,7 @@ class PositionSave {
   bool withBoard_;
   bool kept_ = false;
   int ply_, moveFrom_, moveTo_, plyFrom_, plyTo_, plyKind_, plyMoved_, plyCaptured_;
-  int board_[144];
+  int board_[BoardCells];
   int castleLost_[4][2];
 };
 

@@ -37,7 +37,7 @@ bool ParseInteger(std::string_view text, int* value) {
 }  // namespace
 
 void PositionFileData::ToBoard(int* board) const {
-  std::fill(board, board + 144, Offboard);
+  std::fill(board, board + BoardCells, Offboard);
   for (int i = 0; i < 64; ++i) board[SquareOf(i % 8, i / 8)] = Squares[i];
 }
 
@@ -103,7 +103,7 @@ bool ReadPositionFile(const std::string& path, PositionFileData* data, std::stri
       read.SideToMove = value;
     }
   }
-  int board[144];
+  int board[BoardCells];
   read.ToBoard(board);
   if (std::string problem = SetupProblem(board, read.SideToMove); !problem.empty())
     return *error = path + ": " + problem, false;
@@ -114,7 +114,7 @@ bool ReadPositionFile(const std::string& path, PositionFileData* data, std::stri
 bool LoadPositionFile(const std::string& path, Position& pos, std::string* error) {
   PositionFileData data;
   if (!ReadPositionFile(path, &data, error)) return false;
-  int b[144];
+  int b[BoardCells];
   data.ToBoard(b);
   std::string fen = PlacementText(b);
   fen += data.SideToMove == White ? " w " : " b ";

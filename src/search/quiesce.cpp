@@ -94,7 +94,7 @@ void Search::Quiesce() {
 
   // Stand pat; a side in check may not.
   NodeScore = p.PlyMaterial[ply];
-  if (p.PlyGivesCheck[ply - 1] > 0) NodeScore = Side == White ? ply - 16003 : 16003 - ply;
+  if (p.PlyGivesCheck[ply - 1] == 1) NodeScore = Side == White ? ply - 16003 : 16003 - ply;
   if constexpr (Side == White) {
     if (NodeScore > Alpha) Alpha = NodeScore;
     if (Alpha >= Beta) return leave();
