@@ -9,18 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "board/fen.h"
-#include "board/game_move.h"
+#include "zf_test.h"
 
 namespace zf {
 namespace {
 
-std::unique_ptr<Position> FromFen(const std::string& fen) {
-  auto pos = Position::Create();
-  std::string error;
-  EXPECT_TRUE(SetFromFen(*pos, fen, &error)) << fen << ": " << error;
-  return pos;
-}
+using testing::FromFen;
 
 std::unique_ptr<Position> AfterMoves(const std::vector<const char*>& moves) {
   auto pos = Position::Create();
@@ -181,7 +175,7 @@ TEST(Evaluate, GameOpenings) {
 
 TEST(Evaluate, StartsFromAndWritesTheCurrentPly) {
   auto pos = Position::Create();
-  pos->Ply = 3;
+  pos->SetPly(3);
   pos->PlyMaterial[1] = 0;
   pos->PlyMaterial[3] = 500;
   Evaluator eval;
