@@ -142,8 +142,8 @@ bool SetFromFen(Position& pos, std::string_view fen, std::string* error) {
   for (int k = 0; k < 4; ++k) pos.CastleLost[k][0] = pos.CastleLost[k][1] = rights[k] ? 0 : 1;
   if (epSquare != 0) {
     // The double step that allows the capture, as the generator reads it.
-    const int pawnTo = side == White ? epSquare - 12 : epSquare + 12;
-    const int pawnFrom = side == White ? epSquare + 12 : epSquare - 12;
+    const int pawnTo = side == White ? epSquare - RankStep : epSquare + RankStep;
+    const int pawnFrom = side == White ? epSquare + RankStep : epSquare - RankStep;
     if (pos.Board[pawnTo] == (side == White ? BlackPawn : WhitePawn) && pos.Board[pawnFrom] == Empty &&
         pos.Board[epSquare] == Empty) {
       pos.MoveFrom = pos.PlyFrom[1] = pawnFrom;

@@ -36,7 +36,7 @@ bool MakeOnBoard(Position& pos, int from, int to, int kind) {
   b[to] = b[from];
   b[from] = Empty;
   if (kind == KindEnPassant) {
-    b[to - 12 * sign] = Empty;
+    b[to - RankStep * sign] = Empty;
   } else if (kind == KindCastleShort || kind == KindCastleLong) {
     const bool isShort = kind == KindCastleShort;
     if (side == White)

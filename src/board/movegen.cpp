@@ -140,7 +140,7 @@ inline void Position::GenerateSliders(const AddContext& c, int group, const int*
 // generation order, so the capture remembered is the one the full generation would remember.
 template <int Side>
 void Position::FlagKingCaptures() {
-  constexpr int up = Side == White ? 12 : -12;
+  constexpr int up = Side == White ? RankStep : -RankStep;
   const int king = PieceList[GroupBase(Own<Side>(BlackKing))];
   if (king <= 0) return;
   auto hit = [&](int from) {
@@ -182,7 +182,7 @@ void Position::FlagKingCaptures() {
 
 template <int Side, bool FlagOnly>
 void Position::GenerateMoves() {
-  constexpr int up = Side == White ? 12 : -12;
+  constexpr int up = Side == White ? RankStep : -RankStep;
   constexpr int pawn = Own<Side>(WhitePawn);
   (Side == White ? WhitePieceCount : BlackPieceCount) = 0;
   (Side == White ? WhiteKingCapture : BlackKingCapture) = 0;
