@@ -101,9 +101,7 @@ TEST(MoveGeneration, QuiescencePlyKeepsOnlyCapturesPromotionsAndEnPassant) {
 }
 
 TEST(MoveGeneration, KingCaptureIsFlaggedButNotStored) {
-  auto pos = Position::Create();
-  std::string error;
-  ASSERT_TRUE(SetFromFen(*pos, "4k3/8/8/8/8/8/8/R3K3 b - - 0 1", &error));
+  auto pos = testing::FromFen("4k3/8/8/8/8/8/8/R3K3 b - - 0 1");
   // Put the black king where the rook can take it, as after an illegal black move.
   pos->Board[E8] = Empty;
   pos->Board[A8] = BlackKing;

@@ -28,7 +28,7 @@ std::vector<PerftCase> ReadPerftPositions() {
     std::replace(rest.begin(), rest.end(), ';', ' ');
     std::istringstream counts(rest);
     for (uint64_t count = 0; counts >> depth >> count;) {
-      EXPECT_EQ(depth, "D" + std::to_string(c.counts.size() + 1)) << line;
+      EXPECT_EQ(depth, std::string("D").append(std::to_string(c.counts.size() + 1))) << line;
       c.counts.push_back(count);
     }
     cases.push_back(c);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "board/fen.h"
 #include "board/game_move.h"
@@ -23,6 +24,16 @@ inline std::unique_ptr<Position> FromFen(const std::string& fen) {
   auto pos = Position::Create();
   std::string error;
   EXPECT_TRUE(SetFromFen(*pos, fen, &error)) << fen << ": " << error;
+  return pos;
+}
+
+// The position after playing UCI moves from a FEN, the start position by default.
+inline std::unique_ptr<Position> AfterMoves(const std::vector<std::string>& moves,
+                                            const std::string& fen = std::string(StartFen)) {
+  auto pos = FromFen(fen);
+  std::string line, error;
+  for (const std::string& text : moves) line += text + ' ';
+  EXPECT_TRUE(PlayUciMoves(*pos, line, &error)) << error;
   return pos;
 }
 

@@ -14,15 +14,8 @@
 namespace zf {
 namespace {
 
+using testing::AfterMoves;
 using testing::FromFen;
-
-std::unique_ptr<Position> AfterMoves(const std::vector<const char*>& moves) {
-  auto pos = Position::Create();
-  std::string line, error;
-  for (const char* text : moves) line += std::string(text) + ' ';
-  EXPECT_TRUE(PlayUciMoves(*pos, line, &error)) << error;
-  return pos;
-}
 
 // The same position with the colours exchanged: ranks reversed, cases swapped, other side to move.
 std::string MirrorFen(const std::string& fen) {

@@ -45,8 +45,7 @@ TEST(SanTexts, FollowThePickingOrderAndTheGeneratedForms) {
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", {"exd6", "e6"}},
   };
   for (const Case& c : cases) {
-    std::string error;
-    ASSERT_TRUE(SetFromFen(*pos, c.Fen, &error)) << error;
+    pos = testing::FromFen(c.Fen);
     const std::vector<std::string> texts = Texts(*pos);
     for (const std::string& want : c.Want) EXPECT_TRUE(Has(texts, want)) << c.Fen << " lacks " << want;
     EXPECT_EQ(ToFen(*pos), std::string(c.Fen)) << "the position must be left as it was";

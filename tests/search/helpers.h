@@ -43,10 +43,7 @@ struct Arena {
   std::unique_ptr<Search> S;
   Recorder Ui;
 
-  explicit Arena(const std::string& fen, const std::vector<std::string>& moves = {}) : Pos(FromFen(fen)) {
-    std::string error, line;
-    for (const std::string& text : moves) line += text + ' ';
-    EXPECT_TRUE(PlayUciMoves(*Pos, line, &error)) << error;
+  explicit Arena(const std::string& fen, const std::vector<std::string>& moves = {}) : Pos(AfterMoves(moves, fen)) {
     S = std::make_unique<Search>(*Pos, 1 << 16);
     S->SetUserInterface(&Ui);
     S->UseBook = 0;
