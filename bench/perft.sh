@@ -7,13 +7,15 @@ engine=${1:-$root/build/src/engine/zanderfeld-engine}
 [ -x "$engine" ] || { echo "build first: $engine not found" >&2; exit 1; }
 stockfish=$(command -v stockfish || echo /usr/games/stockfish)
 
-cases=(
-  "startpos|6|119060324"
-  "fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1|5|193690690"
-  "fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1|6|11030083"
-  "fen r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1|5|15833292"
-  "fen rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8|4|2103487"
-)
+# The deepest published count of each position; the board tests check the shallow ones.
+positions=$root/bench/perft_positions.txt
+cases=()
+while IFS= read -r line; do
+  case $line in '#'* | '') continue ;; esac
+  fen=${line%% ;*}
+  last=${line##*;D}
+  cases+=("fen $fen|${last%% *}|${last##* }")
+done <"$positions"
 
 now_ms() { date +%s%3N; }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/legality.h"
+#include "board/words.h"
 
 namespace zf {
 
@@ -40,13 +41,13 @@ char LetterOfCode(int code) {
 
 std::vector<std::string> SplitFields(std::string_view text) {
   std::vector<std::string> fields;
-  std::istringstream in{std::string(text)};
-  for (std::string f; in >> f;) fields.push_back(f);
+  size_t at = 0;
+  for (std::string_view f; !(f = NextWord(text, at)).empty();) fields.emplace_back(f);
   return fields;
 }
 
 bool ParsePlacement(const std::string& text, int* board, std::string* error) {
-  std::fill(board, board + 144, Offboard);
+  std::fill(board, board + BoardCells, Offboard);
   int rank = 7, file = 0;
   for (char c : text) {
     if (c == '/') {
@@ -75,7 +76,7 @@ std::string SetupProblem(const int* board, int sideToMove) {
     const char* side = sign > 0 ? "white" : "black";
     int count[7] = {};  // by code - 10
     int total = 0, kingSquare = 0;
-    for (int s = 26; s <= 117; ++s) {
+    for (int s = A1; s <= H8; ++s) {
       const int code = board[s] * sign;
       if (code < WhitePawn) continue;
       ++count[code - 10];
@@ -101,7 +102,7 @@ std::string SetupProblem(const int* board, int sideToMove) {
 bool SetFromFen(Position& pos, std::string_view fen, std::string* error) {
   const std::vector<std::string> f = SplitFields(fen);
   if (f.size() < 2) return *error = "FEN needs at least the placement and the side to move", false;
-  int board[144];
+  int board[BoardCells];
   if (!ParsePlacement(f[0], board, error)) return false;
   if (f[1] != "w" && f[1] != "b") return *error = "side to move must be 'w' or 'b', not '" + f[1] + "'", false;
   const int side = f[1] == "w" ? White : Black;
@@ -138,7 +139,7 @@ bool SetFromFen(Position& pos, std::string_view fen, std::string* error) {
   if (std::string problem = SetupProblem(board, side); !problem.empty()) return *error = problem, false;
 
   pos.SetUpStartPosition();
-  std::copy(board, board + 144, pos.Board);
+  std::copy(board, board + BoardCells, pos.Board);
   pos.SideToMove = side;
   pos.FirstMoveNumber = fullMove;
   pos.FirstHalfmoveClock = halfmoveClock;
@@ -148,8 +149,8 @@ bool SetFromFen(Position& pos, std::string_view fen, std::string* error) {
   for (int k = 0; k < 4; ++k) pos.CastleLost[k][0] = pos.CastleLost[k][1] = rights[k] ? 0 : 1;
   if (epSquare != 0) {
     // The double step that allows the capture, as the generator reads it.
-    const int pawnTo = side == White ? epSquare - 12 : epSquare + 12;
-    const int pawnFrom = side == White ? epSquare + 12 : epSquare - 12;
+    const int pawnTo = side == White ? epSquare - RankStep : epSquare + RankStep;
+    const int pawnFrom = side == White ? epSquare + RankStep : epSquare - RankStep;
     if (pos.Board[pawnTo] == (side == White ? BlackPawn : WhitePawn) && pos.Board[pawnFrom] == Empty &&
         pos.Board[epSquare] == Empty) {
       pos.MoveFrom = pos.PlyFrom[1] = pawnFrom;
@@ -159,12 +160,12 @@ bool SetFromFen(Position& pos, std::string_view fen, std::string* error) {
   return true;
 }
 
-std::string ToFen(const Position& pos) {
+std::string PlacementText(const int* board) {
   std::string out;
   for (int rank = 7; rank >= 0; --rank) {
     int empty = 0;
     for (int file = 0; file < 8; ++file) {
-      const int code = pos.Board[SquareOf(file, rank)];
+      const int code = board[SquareOf(file, rank)];
       if (code == Empty) {
         ++empty;
         continue;
@@ -175,17 +176,31 @@ std::string ToFen(const Position& pos) {
     if (empty) out += static_cast<char>('0' + empty);
     if (rank) out += '/';
   }
+  return out;
+}
+
+bool SamePositionFields(std::string_view a, std::string_view b) {
+  auto cut = [](std::string_view f) {
+    size_t pos = 0;
+    for (int k = 0; k < 4 && pos != std::string_view::npos; ++k) pos = f.find(' ', pos + 1);
+    return f.substr(0, pos);
+  };
+  return cut(a) == cut(b);
+}
+
+std::string ToFen(const Position& pos) {
+  std::string out = PlacementText(pos.Board);
   out += pos.SideToMove == White ? " w " : " b ";
   std::string castling;
   const int* b = pos.Board;
-  if (b[E1] == WhiteKing && b[H1] == WhiteRook && !pos.CastleLost[WhiteShort][1]) castling += 'K';
-  if (b[E1] == WhiteKing && b[A1] == WhiteRook && !pos.CastleLost[WhiteLong][1]) castling += 'Q';
-  if (b[E8] == BlackKing && b[H8] == BlackRook && !pos.CastleLost[BlackShort][1]) castling += 'k';
-  if (b[E8] == BlackKing && b[A8] == BlackRook && !pos.CastleLost[BlackLong][1]) castling += 'q';
+  if (b[E1] == WhiteKing && b[H1] == WhiteRook && pos.CastleLost[WhiteShort][1] == 0) castling += 'K';
+  if (b[E1] == WhiteKing && b[A1] == WhiteRook && pos.CastleLost[WhiteLong][1] == 0) castling += 'Q';
+  if (b[E8] == BlackKing && b[H8] == BlackRook && pos.CastleLost[BlackShort][1] == 0) castling += 'k';
+  if (b[E8] == BlackKing && b[A8] == BlackRook && pos.CastleLost[BlackLong][1] == 0) castling += 'q';
   out += castling.empty() ? "-" : castling;
   const int pawn = pos.SideToMove == White ? BlackPawn : WhitePawn;
   out += ' ';
-  if (pos.MoveTo && std::abs(pos.MoveFrom - pos.MoveTo) == 24 && b[pos.MoveTo] == pawn)
+  if (pos.MoveTo && std::abs(pos.MoveFrom - pos.MoveTo) == DoubleStep && b[pos.MoveTo] == pawn)
     out += SquareName((pos.MoveFrom + pos.MoveTo) / 2);
   else
     out += '-';

@@ -20,6 +20,13 @@ bool SetFromFen(Position& pos, std::string_view fen, std::string* error);
 // The game position as FEN.
 std::string ToFen(const Position& pos);
 
+// The placement field of FEN for a board of 144 cells.
+std::string PlacementText(const int* board);
+
+// Whether two FENs agree on placement, side to move, castling and en passant; the move counters
+// do not matter.
+bool SamePositionFields(std::string_view a, std::string_view b);
+
 // The board as eight text lines, rank 8 first.
 std::string BoardText(const Position& pos);
 

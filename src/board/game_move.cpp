@@ -6,36 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/words.h"
+
 namespace zf {
 
 namespace {
 
-// The board-side state a move attempt changes, to put back when the move is refused.
-struct Snapshot {
-  int Board[144];
-  int CastleLost[4][2];
-  int MoveFrom, MoveTo, PlyFrom, PlyTo, PlyKind, PlyMoved, PlyCaptured;
-  void Take(const Position& pos) {
-    MoveFrom = pos.MoveFrom, MoveTo = pos.MoveTo;
-    PlyFrom = pos.PlyFrom[1], PlyTo = pos.PlyTo[1], PlyKind = pos.PlyKind[1];
-    PlyMoved = pos.PlyMoved[1], PlyCaptured = pos.PlyCaptured[1];
-    std::memcpy(Board, pos.Board, sizeof Board);
-    for (int k = 0; k < 4; ++k) CastleLost[k][0] = pos.CastleLost[k][0], CastleLost[k][1] = pos.CastleLost[k][1];
-  }
-  void Restore(Position& pos) const {
-    pos.MoveFrom = MoveFrom, pos.MoveTo = MoveTo;
-    pos.PlyFrom[1] = PlyFrom, pos.PlyTo[1] = PlyTo, pos.PlyKind[1] = PlyKind;
-    pos.PlyMoved[1] = PlyMoved, pos.PlyCaptured[1] = PlyCaptured;
-    std::memcpy(pos.Board, Board, sizeof Board);
-    for (int k = 0; k < 4; ++k) pos.CastleLost[k][0] = CastleLost[k][0], pos.CastleLost[k][1] = CastleLost[k][1];
-    pos.RebuildPieceLists();
-  }
-};
-
 // Finds m among the generated moves of the side to move at ply 1; fills the ply's move fields.
 bool FindGenerated(Position& pos, const Move& m, int* kind, int* captured) {
-  pos.Ply = 1;
-  pos.ListBase = ListBlock;
+  pos.SetPly(1);
   pos.SideToMove == White ? pos.GenerateWhiteMoves() : pos.GenerateBlackMoves();
   pos.WhiteKingCapture = pos.BlackKingCapture = 0;
   for (int i = 0; i < pos.PlyMoveCount[1]; ++i) {
@@ -59,14 +38,14 @@ bool MakeOnBoard(Position& pos, int from, int to, int kind) {
   b[to] = b[from];
   b[from] = Empty;
   if (kind == KindEnPassant) {
-    b[to - 12 * sign] = Empty;
+    b[to - RankStep * sign] = Empty;
   } else if (kind == KindCastleShort || kind == KindCastleLong) {
     const bool isShort = kind == KindCastleShort;
     if (side == White)
       isShort ? pos.WhiteShortCastlingAttacked() : pos.WhiteLongCastlingAttacked();
     else
       isShort ? pos.BlackShortCastlingAttacked() : pos.BlackLongCastlingAttacked();
-    if (pos.CastlingPathAttacked) {
+    if (pos.CastlingPathAttacked == 1) {
       pos.CastlingPathAttacked = 0;
       return false;
     }
@@ -84,22 +63,20 @@ bool MakeOnBoard(Position& pos, int from, int to, int kind) {
 // Lets the opponent generate one level down; true when it could take the king.
 bool OpponentTakesKing(Position& pos) {
   pos.RebuildPieceLists();
-  const int savedPly = pos.Ply, savedBase = pos.ListBase;
-  pos.Ply = 0;
-  pos.ListBase = 0;
+  const int savedPly = pos.Ply;
+  pos.SetPly(0);
   bool taken;
   // Only the flag is wanted, so the reply's moves are not stored.
   if (pos.SideToMove == White) {
     pos.GenerateKingCaptureFlag<Black>();
-    taken = pos.BlackKingCapture;
+    taken = pos.BlackKingCapture == 1;
     pos.BlackKingCapture = 0;
   } else {
     pos.GenerateKingCaptureFlag<White>();
-    taken = pos.WhiteKingCapture;
+    taken = pos.WhiteKingCapture == 1;
     pos.WhiteKingCapture = 0;
   }
-  pos.Ply = savedPly;
-  pos.ListBase = savedBase;
+  pos.SetPly(savedPly);
   return taken;
 }
 
@@ -131,23 +108,17 @@ bool Attempt(Position& pos, const Move& m, int* kind, int* captured) {
 
 bool IsLegalGameMove(Position& pos, const Move& m) {
   assert(!pos.Searching && "a game move on a position deep in a running search");
-  Snapshot before;
-  before.Take(pos);
+  PositionSave before(pos, PositionSave::WithBoard);
   int kind = 0, captured = 0;
-  const bool legal = Attempt(pos, m, &kind, &captured);
-  before.Restore(pos);
-  return legal;
+  return Attempt(pos, m, &kind, &captured);
 }
 
 bool PlayGameMove(Position& pos, const Move& m) {
   assert(!pos.Searching && "a game move on a position deep in a running search");
-  Snapshot before;
-  before.Take(pos);
+  PositionSave before(pos, PositionSave::WithBoard);
   int kind = 0, captured = 0;
-  if (!Attempt(pos, m, &kind, &captured)) {
-    before.Restore(pos);
-    return false;
-  }
+  if (!Attempt(pos, m, &kind, &captured)) return false;
+  before.Keep();
   LoseCastlingRights(pos, m.From, m.To);
   pos.MoveFrom = m.From;
   pos.MoveTo = m.To;
@@ -159,8 +130,7 @@ bool PlayGameMove(Position& pos, const Move& m) {
   pos.PlyFrom[1] = m.From;
   pos.PlyTo[1] = m.To;
   pos.PlyKind[1] = 0;
-  pos.Ply = 1;
-  pos.ListBase = ListBlock;
+  pos.SetPly(1);
   pos.ComputeHashKey();
   const bool pawnMove = kind == KindEnPassant || kind >= KindPromoteQueen || std::abs(pos.Board[m.To]) == WhitePawn;
   const int clock = captured != Empty || pawnMove ? 0 : pos.HalfmoveClock() + 1;
@@ -174,8 +144,7 @@ bool PlayGameMove(Position& pos, const Move& m) {
 }
 
 std::vector<Move> GeneratedGameMoves(Position& pos) {
-  pos.Ply = 1;
-  pos.ListBase = ListBlock;
+  pos.SetPly(1);
   pos.SideToMove == White ? pos.GenerateWhiteMoves() : pos.GenerateBlackMoves();
   std::vector<Move> moves;
   moves.reserve(pos.PlyMoveCount[1]);
@@ -188,11 +157,12 @@ std::vector<Move> GeneratedGameMoves(Position& pos) {
 
 std::vector<Move> LegalGameMoves(Position& pos) {
   assert(!pos.Searching && "a game move on a position deep in a running search");
-  Snapshot before;
-  before.Take(pos);
-  const std::vector<Move> candidates = GeneratedGameMoves(pos);
-  pos.WhiteKingCapture = pos.BlackKingCapture = 0;
-  before.Restore(pos);
+  std::vector<Move> candidates;
+  {
+    PositionSave before(pos, PositionSave::WithBoard);
+    candidates = GeneratedGameMoves(pos);
+    pos.WhiteKingCapture = pos.BlackKingCapture = 0;
+  }
   std::vector<Move> legal;
   for (const Move& m : candidates)
     if (IsLegalGameMove(pos, m)) legal.push_back(m);
@@ -200,13 +170,8 @@ std::vector<Move> LegalGameMoves(Position& pos) {
 }
 
 bool PlayUciMoves(Position& pos, std::string_view moves, std::string* error) {
-  size_t i = 0;
-  while (i < moves.size()) {
-    while (i < moves.size() && std::isspace(static_cast<unsigned char>(moves[i]))) ++i;
-    const size_t start = i;
-    while (i < moves.size() && !std::isspace(static_cast<unsigned char>(moves[i]))) ++i;
-    if (start == i) break;
-    const std::string_view text = moves.substr(start, i - start);
+  size_t at = 0;
+  for (std::string_view text; !(text = NextWord(moves, at)).empty();) {
     Move m;
     const bool parsed = ParseUciMove(text, &m);
     if (parsed && PlayGameMove(pos, m)) continue;

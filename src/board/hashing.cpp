@@ -16,7 +16,7 @@ void Position::InitHashTables() {
 
 void Position::ComputeHashKey() {
   uint32_t w1 = 0, w2 = 0;
-  for (int s = 26; s <= 117; ++s) {
+  for (int s = A1; s <= H8; ++s) {
     const int code = Board[s];
     if (code == Empty || code == Offboard) continue;
     const int index = HashBase[code] + SquareIndex64[s];

@@ -21,7 +21,7 @@ bool SquareAttacked(const int* board, int square, int sign, bool withKing) {
   for (int step : KnightSteps)
     if (board[square + step] == sign * WhiteKnight) return true;
   if (withKing)
-    for (int step : {1, -1, 12, -12, 11, -11, 13, -13})
+    for (int step : QueenSteps)
       if (board[square + step] == sign * WhiteKing) return true;
   return false;
 }

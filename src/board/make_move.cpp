@@ -6,14 +6,18 @@ namespace zf {
 
 namespace {
 
-
+// What a promotion adds to the material: the new piece less the pawn.
 constexpr int PromotionGain(int kind) {
   switch (kind) {
-    case KindPromoteQueen: return 800;
-    case KindPromoteRook: return 400;
-    default: return 225;
+    case KindPromoteQueen: return PieceValueOf(BlackQueen) - PieceValueOf(BlackPawn);
+    case KindPromoteRook: return PieceValueOf(BlackRook) - PieceValueOf(BlackPawn);
+    default: return PieceValueOf(BlackKnight) - PieceValueOf(BlackPawn);
   }
 }
+static_assert(PromotionGain(KindPromoteQueen) == 800 && PromotionGain(KindPromoteBishop) == 225);
+
+// The material a castling earns its side.
+constexpr int CastlingBonus = 15;
 
 }  // namespace
 
@@ -38,13 +42,13 @@ void Position::MakeMoveCore() {
   Board[from] = Empty;
 
   if (kind == KindEnPassant) {
-    const int victim = Side == White ? to - 12 : to + 12;
+    const int victim = Side == White ? to - RankStep : to + RankStep;
     k = GroupBase(Own<Side>(BlackPawn));
     while (PieceList[k] != victim) ++k;
     PieceList[k] = 0;
     PlyExtraSlot[Ply] = k;
     Board[victim] = Empty;
-    PlyMaterial[Ply] += Side == White ? 100 : -100;
+    PlyMaterial[Ply] += PieceValue[Own<Side>(BlackPawn)];
   } else if (kind >= KindPromoteQueen) {
     PieceList[PlyMovedSlot[Ply]] = 0;
     PlyExtraSlot[Ply] = PlyMovedSlot[Ply];
@@ -65,7 +69,7 @@ void Position::UnmakeMoveCore() {
   Board[from] = Board[to];
   Board[to] = PlyCaptured[Ply];
   if (kind == KindEnPassant) {
-    const int victim = Side == White ? to - 12 : to + 12;
+    const int victim = Side == White ? to - RankStep : to + RankStep;
     PieceList[PlyExtraSlot[Ply]] = victim;
     Board[to] = Empty;
     Board[victim] = Own<Side>(BlackPawn);
@@ -87,7 +91,7 @@ void Position::MakeMoveFull() {
   const int shortFlag = Side == White ? WhiteShort : BlackShort;
   const int longFlag = Side == White ? WhiteLong : BlackLong;
   if (kind == KindEnPassant) {
-    XorPiece(Own<Side>(BlackPawn), Side == White ? to - 12 : to + 12);
+    XorPiece(Own<Side>(BlackPawn), Side == White ? to - RankStep : to + RankStep);
   } else if (kind >= KindPromoteQueen) {
     XorPiece(Own<Side>(WhitePawn), to);
     XorPiece(Board[to], to);
@@ -102,7 +106,7 @@ void Position::MakeMoveFull() {
     PlyExtraSlot[Ply] = k;
     Board[corner] = Empty;
     Board[target] = rook;
-    PlyMaterial[Ply] += Side == White ? 15 : -15;
+    PlyMaterial[Ply] += Side == White ? CastlingBonus : -CastlingBonus;
     CastleLost[isShort ? shortFlag : longFlag][Ply] = 1;
     XorPiece(rook, corner);
     XorPiece(rook, target);

@@ -67,7 +67,7 @@ inline void Position::AddMove(const AddContext& c, int from, int to) {
   if (to >= c.RefuteLow && to <= c.RefuteHigh) (Side == White ? WhiteKingCapture : BlackKingCapture) = 1;
   if constexpr (FlagOnly) return;
   if constexpr (Class == ClassPawn) {
-    if (Side == White ? to > 109 : to < 34) {
+    if (OnPromotionRank<Side>(to)) {
       // Last in, first out: the queen is tried first.
       Push(BucketPromotion, from, to, KindPromoteKnight);
       Push(BucketPromotion, from, to, KindPromoteBishop);
@@ -140,7 +140,7 @@ inline void Position::GenerateSliders(const AddContext& c, int group, const int*
 // generation order, so the capture remembered is the one the full generation would remember.
 template <int Side>
 void Position::FlagKingCaptures() {
-  constexpr int up = Side == White ? 12 : -12;
+  constexpr int up = Side == White ? RankStep : -RankStep;
   const int king = PieceList[GroupBase(Own<Side>(BlackKing))];
   if (king <= 0) return;
   auto hit = [&](int from) {
@@ -182,7 +182,7 @@ void Position::FlagKingCaptures() {
 
 template <int Side, bool FlagOnly>
 void Position::GenerateMoves() {
-  constexpr int up = Side == White ? 12 : -12;
+  constexpr int up = Side == White ? RankStep : -RankStep;
   constexpr int pawn = Own<Side>(WhitePawn);
   (Side == White ? WhitePieceCount : BlackPieceCount) = 0;
   (Side == White ? WhiteKingCapture : BlackKingCapture) = 0;
@@ -203,8 +203,7 @@ void Position::GenerateMoves() {
     const int t = s + up;
     if (Board[t] == Empty && WantsQuietTargets<FlagOnly>(c)) {
       AddMove<Side, FlagOnly, ClassPawn>(c, s, t);
-      const bool onStartRank = Side == White ? s < 46 : s > 97;
-      if (onStartRank && Board[t + up] == Empty) AddMove<Side, FlagOnly, ClassPawn>(c, s, t + up);
+      if (OnPawnStartRank<Side>(s) && Board[t + up] == Empty) AddMove<Side, FlagOnly, ClassPawn>(c, s, t + up);
     }
     if (IsEnemy<Side>(Board[s + up - 1])) AddMove<Side, FlagOnly, ClassPawn>(c, s, s + up - 1);
     if (IsEnemy<Side>(Board[s + up + 1])) AddMove<Side, FlagOnly, ClassPawn>(c, s, s + up + 1);
@@ -216,7 +215,7 @@ void Position::GenerateMoves() {
   GenerateSteppers<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteKing)), QueenSteps, 8, false);
 
   // En passant after the opponent's double step.
-  if (MoveFrom - MoveTo == (Side == White ? 24 : -24) && Board[MoveTo] == -pawn) {
+  if (MoveFrom - MoveTo == (Side == White ? DoubleStep : -DoubleStep) && Board[MoveTo] == -pawn) {
     if (Board[MoveTo - 1] == pawn) AddMove<Side, FlagOnly, ClassEnPassant>(c, MoveTo - 1, MoveTo + up);
     if (Board[MoveTo + 1] == pawn) AddMove<Side, FlagOnly, ClassEnPassant>(c, MoveTo + 1, MoveTo + up);
   }
@@ -260,8 +259,8 @@ void Position::PickNextMove() {
   PlyFrom[Ply] = MoveFrom = m.From;
   PlyTo[Ply] = MoveTo = m.To;
   PlyKind[Ply] = m.Kind;
-  PickedMoved = PlyMoved[Ply] = Board[m.From];
-  PickedCaptured = PlyCaptured[Ply] = m.Kind == KindEnPassant ? 0 : Board[m.To];
+  PlyMoved[Ply] = Board[m.From];
+  PlyCaptured[Ply] = m.Kind == KindEnPassant ? 0 : Board[m.To];
 }
 
 template void Position::Generate<White>();

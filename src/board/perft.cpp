@@ -10,7 +10,7 @@ bool CastlingPathAttacked(Position& pos, int kind) {
     kind == KindCastleShort ? pos.WhiteShortCastlingAttacked() : pos.WhiteLongCastlingAttacked();
   else
     kind == KindCastleShort ? pos.BlackShortCastlingAttacked() : pos.BlackLongCastlingAttacked();
-  const bool attacked = pos.CastlingPathAttacked;
+  const bool attacked = pos.CastlingPathAttacked == 1;
   pos.CastlingPathAttacked = 0;
   return attacked;
 }
@@ -21,8 +21,7 @@ template <int Side>
 bool EnterReply(Position& pos, bool leaf) {
   constexpr int Other = 1 - Side;
   const int kind = pos.PlyKind[pos.Ply];
-  ++pos.Ply;
-  pos.ListBase += ListBlock;
+  pos.EnterPly();
   const int p = pos.Ply;
   const int shortFlag = Other == White ? WhiteShort : BlackShort;
   const int longFlag = Other == White ? WhiteLong : BlackLong;
@@ -38,7 +37,7 @@ bool EnterReply(Position& pos, bool leaf) {
     pos.template Generate<Other>();
   if (castling) pos.PlyKind[p - 1] = kind;
   int& flag = Other == White ? pos.WhiteKingCapture : pos.BlackKingCapture;
-  const bool illegal = flag != 0;
+  const bool illegal = flag == 1;
   flag = 0;
   if (illegal) return false;
   if (!castling) return true;
@@ -56,8 +55,7 @@ uint64_t PerftMoves(Position& pos, int depth, const std::function<void(const Mov
     pos.template MakeMoveFull<Side>();
     uint64_t leaves = 0;
     if (EnterReply<Side>(pos, depth <= 1)) leaves = depth <= 1 ? 1 : PerftMoves<1 - Side>(pos, depth - 1, nullptr);
-    --pos.Ply;
-    pos.ListBase -= ListBlock;
+    pos.LeavePly();
     pos.template UnmakeMoveFull<Side>();
     if (perMove && leaves) (*perMove)(m, leaves);
     total += leaves;
@@ -68,8 +66,7 @@ uint64_t PerftMoves(Position& pos, int depth, const std::function<void(const Mov
 template <int Side>
 uint64_t PerftRoot(Position& pos, int depth, const std::function<void(const Move&, uint64_t)>* perMove) {
   // The game position is ply 1; its moves are made at ply 2, as in the search.
-  pos.Ply = 1;
-  pos.ListBase = ListBlock;
+  pos.SetPly(1);
   pos.PlyKind[1] = 0;
   pos.PlyFrom[1] = pos.MoveFrom;
   pos.PlyTo[1] = pos.MoveTo;
@@ -77,14 +74,12 @@ uint64_t PerftRoot(Position& pos, int depth, const std::function<void(const Move
   pos.ComputeMaterial();
   pos.ComputeHashKey();
   for (auto& flags : pos.CastleLost) flags[2] = flags[0];
-  ++pos.Ply;
-  pos.ListBase += ListBlock;
+  pos.EnterPly();
   pos.template Generate<Side>();
   const int& flag = Side == White ? pos.WhiteKingCapture : pos.BlackKingCapture;
-  const uint64_t total = flag ? 0 : PerftMoves<Side>(pos, depth, perMove);
+  const uint64_t total = flag == 1 ? 0 : PerftMoves<Side>(pos, depth, perMove);
   (Side == White ? pos.WhiteKingCapture : pos.BlackKingCapture) = 0;
-  pos.Ply = 1;
-  pos.ListBase = ListBlock;
+  pos.SetPly(1);
   return total;
 }
 

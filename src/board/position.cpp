@@ -9,22 +9,22 @@ namespace zf {
 
 namespace {
 
-std::array<std::string, 144> BuildSquareNames() {
-  std::array<std::string, 144> names{};
+std::array<std::string, BoardCells> BuildSquareNames() {
+  std::array<std::string, BoardCells> names{};
   for (int r = 0; r < 8; ++r)
     for (int f = 0; f < 8; ++f) names[SquareOf(f, r)] = {char('a' + f), char('1' + r)};
   return names;
 }
 
-const std::array<std::string, 144>& SquareNames() {
-  static const std::array<std::string, 144> names = BuildSquareNames();
+const std::array<std::string, BoardCells>& SquareNames() {
+  static const std::array<std::string, BoardCells> names = BuildSquareNames();
   return names;
 }
 
 }  // namespace
 
 std::string_view SquareName(int square) {
-  if (square < 0 || square >= 144) return {};
+  if (square < 0 || square >= BoardCells) return {};
   return SquareNames()[square];
 }
 
@@ -86,8 +86,7 @@ void Position::ClearPlyState() {
   std::memset(CastleLost, 0, sizeof CastleLost);
   std::memset(HashWord1, 0, sizeof HashWord1);
   std::memset(HashWord2, 0, sizeof HashWord2);
-  Ply = 1;
-  ListBase = ListBlock;
+  SetPly(1);
   SearchDepth = 1;
   MoveFrom = MoveTo = 0;
   WhiteKingCapture = BlackKingCapture = KingCaptureFrom = KingCaptureTo = 0;
@@ -97,8 +96,7 @@ void Position::NewGameState() {
   MoveFrom = MoveTo = 0;
   LastMoveType = 0;
   Game.Clear();
-  Ply = 1;
-  ListBase = ListBlock;
+  SetPly(1);
   SearchDepth = 1;
   ComputeHashKey();
   Game.FirstKey = HashWord1[Ply];
@@ -114,19 +112,19 @@ void Position::NewGameState() {
 void Position::SetUpStartPosition() {
   FirstMoveNumber = 1;
   FirstHalfmoveClock = 0;
-  std::fill(Board, Board + 144, Offboard);
-  std::fill(SquareFile, SquareFile + 144, 0);
-  std::fill(SquareRank, SquareRank + 144, 0);
+  std::fill(Board, Board + BoardCells, Offboard);
+  std::fill(SquareFile, SquareFile + BoardCells, 0);
+  std::fill(SquareRank, SquareRank + BoardCells, 0);
   for (int i = 0; i < 8; ++i) {
     int rank = 1;
-    for (int s = 26 + i; s <= 110 + i; s += 12) {
+    for (int s = A1 + i; s <= A8 + i; s += RankStep) {
       Board[s] = Empty;
       SquareFile[s] = i + 1;
       SquareRank[s] = rank++;
     }
   }
   int next = 1;
-  for (int s = 0; s < 144; ++s) {
+  for (int s = 0; s < BoardCells; ++s) {
     SquareIndex64[s] = 0;
     if (Board[s] == Empty) SquareIndex64[s] = next++;
   }
@@ -146,7 +144,7 @@ void Position::RebuildPieceLists() {
                                     BlackPawn, BlackRook,  BlackQueen, BlackKing,  BlackKnight, BlackBishop};
   for (int code : Codes) std::fill(PieceList + GroupBase(code), PieceList + GroupBase(code) + GroupSize, -1);
   int filled[41] = {};
-  for (int s = 26; s <= 117; ++s) {
+  for (int s = A1; s <= H8; ++s) {
     const int code = Board[s];
     if (code == Empty || code == Offboard) continue;
     // The last slot keeps the end mark; a set-up is checked before it gets here.
@@ -156,10 +154,32 @@ void Position::RebuildPieceLists() {
 }
 
 void Position::ComputeMaterial() {
-  for (int s = 26; s <= 117; ++s) {
+  for (int s = A1; s <= H8; ++s) {
     const int code = Board[s];
     if (code != Offboard) PlyMaterial[1] -= PieceValue[code];
   }
+}
+
+PositionSave::PositionSave(Position& pos, Scope scope)
+    : pos_(pos), withBoard_(scope == WithBoard), ply_(pos.Ply), moveFrom_(pos.MoveFrom), moveTo_(pos.MoveTo),
+      plyFrom_(pos.PlyFrom[1]), plyTo_(pos.PlyTo[1]), plyKind_(pos.PlyKind[1]), plyMoved_(pos.PlyMoved[1]),
+      plyCaptured_(pos.PlyCaptured[1]) {
+  if (!withBoard_) return;
+  std::memcpy(board_, pos.Board, sizeof board_);
+  for (int k = 0; k < 4; ++k) castleLost_[k][0] = pos.CastleLost[k][0], castleLost_[k][1] = pos.CastleLost[k][1];
+}
+
+PositionSave::~PositionSave() {
+  if (kept_) return;
+  Position& p = pos_;
+  p.SetPly(ply_);
+  p.MoveFrom = moveFrom_, p.MoveTo = moveTo_;
+  p.PlyFrom[1] = plyFrom_, p.PlyTo[1] = plyTo_, p.PlyKind[1] = plyKind_;
+  p.PlyMoved[1] = plyMoved_, p.PlyCaptured[1] = plyCaptured_;
+  if (!withBoard_) return;
+  std::memcpy(p.Board, board_, sizeof board_);
+  for (int k = 0; k < 4; ++k) p.CastleLost[k][0] = castleLost_[k][0], p.CastleLost[k][1] = castleLost_[k][1];
+  p.RebuildPieceLists();
 }
 
 }  // namespace zf

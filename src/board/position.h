@@ -42,19 +42,34 @@ struct GameRecord {
 
 struct Position {
   // Board and square tables.
-  int Board[144];
-  int SquareFile[144];
-  int SquareRank[144];
-  int SquareIndex64[144];
+  int Board[BoardCells];
+  int SquareFile[BoardCells];
+  int SquareRank[BoardCells];
+  int SquareIndex64[BoardCells];
   int PieceList[PieceListSize];
 
   // Move store: bucket-major, so the moves of one bucket lie together.
   StoredMove MoveStore[BucketCount][StoreRecords];
   int BucketTop[PlyCount + 1][BucketCount];
   uint32_t BucketMask[PlyCount + 1];  // bit b set while bucket b of the ply holds moves
+  // Ply and the start of its block in the move store; ListBase is always Ply * ListBlock, so
+  // both change only through EnterPly, LeavePly and SetPly.
   int ListBase = ListBlock;
   int Ply = 1;
   int MoveCount = 0;
+
+  void EnterPly() {
+    ++Ply;
+    ListBase += ListBlock;
+  }
+  void LeavePly() {
+    --Ply;
+    ListBase -= ListBlock;
+  }
+  void SetPly(int ply) {
+    Ply = ply;
+    ListBase = ply * ListBlock;
+  }
 
   // Per-ply position state.
   int PlyMoveCount[PlyCount];
@@ -87,9 +102,6 @@ struct Position {
   int CastlingPathAttacked = 0;
   int WhitePieceCount = 0;
   int BlackPieceCount = 0;
-  // Codes of the piece moved and taken by the last pick, for the make step.
-  int PickedMoved = 0;
-  int PickedCaptured = 0;
 
   // Inputs of the add step that the search sets (move ordering).
   int SearchDepth = 1;
@@ -189,6 +201,27 @@ struct Position {
   void Push(int bucket, int from, int to, int kind);
   void XorPiece(int code, int square);
   void TestCastlingPath(int first, int attackerSign);
+};
+
+// Puts back, when it goes out of scope, what generating, picking and trying moves at the game ply
+// overwrite: the ply, the last move and the game ply's move fields; with the board also the board
+// and the game's castling rights. Keep() lets the changes stand.
+class PositionSave {
+ public:
+  enum Scope { MoveFields, WithBoard };
+  PositionSave(Position& pos, Scope scope);
+  ~PositionSave();
+  PositionSave(const PositionSave&) = delete;
+  PositionSave& operator=(const PositionSave&) = delete;
+  void Keep() { kept_ = true; }
+
+ private:
+  Position& pos_;
+  bool withBoard_;
+  bool kept_ = false;
+  int ply_, moveFrom_, moveTo_, plyFrom_, plyTo_, plyKind_, plyMoved_, plyCaptured_;
+  int board_[BoardCells];
+  int castleLost_[4][2];
 };
 
 }  // namespace zf

@@ -7,6 +7,7 @@
 namespace zf {
 
 // Cells of the 12 x 12 mailbox.
+constexpr int BoardCells = 144;
 constexpr int Offboard = 1;
 constexpr int Empty = 0;
 constexpr int WhitePawn = 11, WhiteRook = 12, WhiteQueen = 13, WhiteKing = 14, WhiteKnight = 15,
@@ -26,7 +27,11 @@ constexpr bool IsPlayingSquare(int square) {
 }
 
 constexpr int A1 = 26, B1 = 27, C1 = 28, D1 = 29, E1 = 30, F1 = 31, G1 = 32, H1 = 33;
+constexpr int A2 = 38, H2 = 45, A7 = 98, H7 = 105;
 constexpr int A8 = 110, B8 = 111, C8 = 112, D8 = 113, E8 = 114, F8 = 115, G8 = 116, H8 = 117;
+// A rank apart, and a pawn's double step.
+constexpr int RankStep = 12;
+constexpr int DoubleStep = 2 * RankStep;
 
 // Move kinds.
 constexpr int KindNormal = 0, KindEnPassant = 1, KindCastleShort = 2, KindCastleLong = 3,
@@ -52,6 +57,12 @@ struct Move {
 // Sides, for the mirror-image procedures.
 constexpr int White = 0;
 constexpr int Black = 1;
+
+// The rank a side's pawn promotes on, and the one it may double-step from.
+template <int Side> constexpr bool OnPromotionRank(int square) { return Side == White ? square >= A8 : square <= H1; }
+template <int Side> constexpr bool OnPawnStartRank(int square) {
+  return Side == White ? square >= A2 && square <= H2 : square >= A7 && square <= H7;
+}
 
 // Per-ply arrays hold plies 0 to MaxPly; the game sits at ply 1, the search root at ply 2.
 constexpr int MaxPly = 50;

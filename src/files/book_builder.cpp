@@ -14,40 +14,40 @@ constexpr size_t BatchBytes = 1 << 20;
 }
 
 bool BookBuilder::AddGame(const PgnGame& game, PgnReplay* replay) {
-  if (!Failure.empty()) return false;
-  const PgnReplay r = ReadPgnGame(Pos, game);
+  if (!failure_.empty()) return false;
+  const PgnReplay r = ReadPgnGame(pos_, game);
   if (replay) *replay = r;
-  ++Tally.GamesRead;
-  if (r.Unmatched > 0) ++Tally.WithUnmatched;
+  ++tally_.GamesRead;
+  if (r.Unmatched > 0) ++tally_.WithUnmatched;
   if (!r.FromStartPosition) {
-    ++Tally.SkippedSetUp;
+    ++tally_.SkippedSetUp;
     return true;
   }
   if (r.HalfMoves < 1) {
-    ++Tally.SkippedNoMoves;
+    ++tally_.SkippedNoMoves;
     return true;
   }
-  Pending += EncodeBookRecord(Pos.Game, r.PgnResultText);
-  ++PendingRecords;
-  if (r.PgnResultText != "1-0" && r.PgnResultText != "0-1" && r.PgnResultText != "1/2-1/2") ++PendingWithoutResult;
-  return Pending.size() < BatchBytes || Flush();
+  pending_ += EncodeBookRecord(pos_.Game, r.PgnResultText);
+  ++pendingRecords_;
+  if (r.PgnResultText != "1-0" && r.PgnResultText != "0-1" && r.PgnResultText != "1/2-1/2") ++pendingWithoutResult_;
+  return pending_.size() < BatchBytes || Flush();
 }
 
 bool BookBuilder::Flush() {
-  if (Pending.empty()) return Failure.empty();
+  if (pending_.empty()) return failure_.empty();
   std::string error;
-  if (!AppendToBook(BookPath, Pending, &error)) {
-    Failure = error.empty() ? "cannot write " + BookPath : error;
+  if (!AppendToBook(bookPath_, pending_, &error)) {
+    failure_ = error.empty() ? "cannot write " + bookPath_ : error;
     return false;
   }
-  Tally.RecordsWritten += PendingRecords;
-  Tally.WithoutResult += PendingWithoutResult;
-  Pending.clear();
-  PendingRecords = PendingWithoutResult = 0;
+  tally_.RecordsWritten += pendingRecords_;
+  tally_.WithoutResult += pendingWithoutResult_;
+  pending_.clear();
+  pendingRecords_ = pendingWithoutResult_ = 0;
   return true;
 }
 
-bool BookBuilder::Finish() { return Failure.empty() && Flush(); }
+bool BookBuilder::Finish() { return failure_.empty() && Flush(); }
 
 bool BuildBookFromGames(Position& pos, const PgnGames& games, const std::string& bookPath,
                         BookBuildCounts* counts, std::string* error,

@@ -24,7 +24,7 @@ struct BookBuildCounts {
 // it was before that batch, stops all further writing and is reported.
 class BookBuilder {
  public:
-  BookBuilder(Position& pos, std::string bookPath) : Pos(pos), BookPath(std::move(bookPath)) {}
+  BookBuilder(Position& pos, std::string bookPath) : pos_(pos), bookPath_(std::move(bookPath)) {}
   ~BookBuilder() = default;
 
   // False once a write has failed.
@@ -32,18 +32,18 @@ class BookBuilder {
   // Writes the records still held back.
   bool Finish();
 
-  const BookBuildCounts& Counts() const { return Tally; }
-  const std::string& Error() const { return Failure; }
+  const BookBuildCounts& Counts() const { return tally_; }
+  const std::string& Error() const { return failure_; }
 
  private:
   bool Flush();
-  Position& Pos;
-  std::string BookPath;
-  std::string Pending;
-  long PendingRecords = 0;
-  long PendingWithoutResult = 0;
-  BookBuildCounts Tally;
-  std::string Failure;
+  Position& pos_;
+  std::string bookPath_;
+  std::string pending_;
+  long pendingRecords_ = 0;
+  long pendingWithoutResult_ = 0;
+  BookBuildCounts tally_;
+  std::string failure_;
 };
 
 // The "+" command: every game of the table, in order; progress(k, n) after game k of n.

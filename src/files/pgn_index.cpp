@@ -25,40 +25,40 @@ bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0
 }  // namespace
 
 bool PgnScanner::ReadLine(std::string& line) {
-  if (ReplayAt < Replay.size()) {
-    line = std::move(Replay[ReplayAt++]);
-    if (ReplayAt == Replay.size()) Replay.clear(), ReplayAt = 0;
-  } else if (HaveCarry) {
-    line.swap(Carry);
-    HaveCarry = false;
+  if (replayAt_ < replay_.size()) {
+    line = std::move(replay_[replayAt_++]);
+    if (replayAt_ == replay_.size()) replay_.clear(), replayAt_ = 0;
+  } else if (haveCarry_) {
+    line.swap(carry_);
+    haveCarry_ = false;
   } else {
-    if (!std::getline(In, line)) return false;
-    Bytes += static_cast<long long>(line.size()) + 1;
+    if (!std::getline(in_, line)) return false;
+    bytes_ += static_cast<long long>(line.size()) + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (LineNumber == 0 && StartsWith(line, "\xEF\xBB\xBF")) line.erase(0, 3);
+    if (lineNumber_ == 0 && StartsWith(line, "\xEF\xBB\xBF")) line.erase(0, 3);
   }
-  ++LineNumber;
+  ++lineNumber_;
   // Lines ended by a lone CR (old Mac files) would otherwise run together into one.
   if (const size_t cr = line.find('\r'); cr != std::string::npos) {
-    Carry.assign(line, cr + 1, std::string::npos);
-    HaveCarry = true;
+    carry_.assign(line, cr + 1, std::string::npos);
+    haveCarry_ = true;
     line.resize(cr);
   }
-  if (Lookahead) Recorded.push_back(line);
+  if (lookahead_) recorded_.push_back(line);
   return true;
 }
 
 void PgnScanner::Rewind(PgnGame& game) {
-  game.MoveText.resize(LookaheadText);
-  HasMoves = LookaheadMoves;
-  LineNumber = LookaheadLine;
+  game.MoveText.resize(lookaheadText_);
+  hasMoves_ = lookaheadMoves_;
+  lineNumber_ = lookaheadLine_;
   // The kept lines first, then those still waiting from an earlier rewind.
-  for (size_t i = ReplayAt; i < Replay.size(); ++i) Recorded.push_back(std::move(Replay[i]));
-  Replay.swap(Recorded);
-  Recorded.clear();
-  ReplayAt = 0;
-  Lookahead = false;
-  CloseAtEvent = true;
+  for (size_t i = replayAt_; i < replay_.size(); ++i) recorded_.push_back(std::move(replay_[i]));
+  replay_.swap(recorded_);
+  recorded_.clear();
+  replayAt_ = 0;
+  lookahead_ = false;
+  closeAtEvent_ = true;
 }
 
 namespace {
@@ -77,50 +77,50 @@ bool PgnScanner::Next(PgnGame& game) {
   game.Tags.clear();
   game.MoveText.clear();
   game.Line = 0;
-  HasMoves = false;
+  hasMoves_ = false;
   bool started = false, hasEvent = false;
-  if (HavePending) {
-    HavePending = false;
-    game.Tags.push_back(Pending);
-    game.Line = PendingLine;
+  if (havePending_) {
+    havePending_ = false;
+    game.Tags.push_back(pending_);
+    game.Line = pendingLine_;
     started = true;
-    hasEvent = Pending.find("[Event ") != std::string::npos;
+    hasEvent = pending_.find("[Event ") != std::string::npos;
   }
   std::string line;
   while (true) {
     if (!ReadLine(line)) {
-      if (!Lookahead) break;
+      if (!lookahead_) break;
       Rewind(game);
       continue;
     }
-    if (Lookahead && Recorded.size() > LookaheadLines) {
+    if (lookahead_ && recorded_.size() > LookaheadLines) {
       Rewind(game);
       continue;
     }
     const std::string_view trimmed = TrimLeft(line);
-    if (BraceDepth > 0 && StartsWith(trimmed, "[Event \"")) {
-      if (CloseAtEvent) {
-        CloseAtEvent = false;
-        BraceDepth = 0;
-      } else if (!Lookahead) {
-        Lookahead = true;
-        LookaheadText = game.MoveText.size();
-        LookaheadMoves = HasMoves;
-        LookaheadLine = LineNumber - 1;
-        Recorded.push_back(line);
+    if (braceDepth_ > 0 && StartsWith(trimmed, "[Event \"")) {
+      if (closeAtEvent_) {
+        closeAtEvent_ = false;
+        braceDepth_ = 0;
+      } else if (!lookahead_) {
+        lookahead_ = true;
+        lookaheadText_ = game.MoveText.size();
+        lookaheadMoves_ = hasMoves_;
+        lookaheadLine_ = lineNumber_ - 1;
+        recorded_.push_back(line);
       }
     }
-    if (BraceDepth == 0) {
+    if (braceDepth_ == 0) {
       if (StartsWith(line, "%")) continue;
       if (StartsWith(trimmed, "[")) {
         const bool isEvent = StartsWith(trimmed, "[Event ");
-        if (started && (HasMoves || (isEvent && hasEvent))) {
-          Pending = std::move(line);
-          PendingLine = LineNumber;
-          HavePending = true;
+        if (started && (hasMoves_ || (isEvent && hasEvent))) {
+          pending_ = std::move(line);
+          pendingLine_ = lineNumber_;
+          havePending_ = true;
           return true;
         }
-        if (!started) started = true, game.Line = LineNumber;
+        if (!started) started = true, game.Line = lineNumber_;
         hasEvent = hasEvent || isEvent;
         game.Tags.push_back(line);
         continue;
@@ -128,43 +128,43 @@ bool PgnScanner::Next(PgnGame& game) {
     }
     if (IsBlankLine(line)) {
       // A blank line after the result ends the game, even when the next one has no tags.
-      if (BraceDepth == 0 && HasMoves && EndsWithResult(game.MoveText)) return true;
+      if (braceDepth_ == 0 && hasMoves_ && EndsWithResult(game.MoveText)) return true;
       continue;
     }
     // Track comments across lines; a ";" comment runs to the end of its line. memchr-based
     // finds keep this fast on the long runs of plain move text.
     size_t keep = line.size();
     for (size_t i = 0; i < line.size();) {
-      if (BraceDepth > 0) {
+      if (braceDepth_ > 0) {
         const size_t close = line.find('}', i);
         if (close == std::string::npos) break;
-        BraceDepth = 0;
-        if (Lookahead) Lookahead = false, Recorded.clear();
+        braceDepth_ = 0;
+        if (lookahead_) lookahead_ = false, recorded_.clear();
         i = close + 1;
         continue;
       }
       const size_t open = line.find('{', i);
       const size_t semicolon = line.find(';', i);
       const size_t end = std::min(open, semicolon);
-      if (!HasMoves) {
+      if (!hasMoves_) {
         const size_t text = line.find_first_not_of(" \t", i);
-        HasMoves = text != std::string::npos && text < end;
+        hasMoves_ = text != std::string::npos && text < end;
       }
       if (end == std::string::npos) break;
       if (end == semicolon) {
         keep = end;
         break;
       }
-      BraceDepth = 1;
+      braceDepth_ = 1;
       i = end + 1;
     }
     if (keep == 0 || IsBlankLine(std::string_view(line).substr(0, keep))) continue;
-    if (!started) started = true, game.Line = LineNumber;
+    if (!started) started = true, game.Line = lineNumber_;
     game.MoveText.append(line, 0, keep);
     game.MoveText += ' ';
   }
   // A comment after the last game is no game of its own.
-  return started && (HasMoves || !game.Tags.empty());
+  return started && (hasMoves_ || !game.Tags.empty());
 }
 
 bool ScanPgnFile(const std::string& path, PgnGames* games, std::string* error,

@@ -20,33 +20,33 @@ class PgnTagLines {
     for (std::string_view line : lines) push_back(line);
   }
   void push_back(std::string_view line) {
-    Text.append(line);
-    Text += '\n';
-    ++Count;
+    text_.append(line);
+    text_ += '\n';
+    ++count_;
   }
-  void clear() { Text.clear(), Count = 0; }
-  void shrink_to_fit() { Text.shrink_to_fit(); }
-  size_t size() const { return Count; }
-  bool empty() const { return Count == 0; }
+  void clear() { text_.clear(), count_ = 0; }
+  void shrink_to_fit() { text_.shrink_to_fit(); }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
 
   class const_iterator {
    public:
-    const_iterator(const std::string* text, size_t at) : Text(text), At(at) {}
+    const_iterator(const std::string* text, size_t at) : text_(text), at_(at) {}
     std::string_view operator*() const {
-      return std::string_view(*Text).substr(At, Text->find('\n', At) - At);
+      return std::string_view(*text_).substr(at_, text_->find('\n', at_) - at_);
     }
     const_iterator& operator++() {
-      At = Text->find('\n', At) + 1;
+      at_ = text_->find('\n', at_) + 1;
       return *this;
     }
-    bool operator!=(const const_iterator& o) const { return At != o.At; }
+    bool operator!=(const const_iterator& o) const { return at_ != o.at_; }
 
    private:
-    const std::string* Text;
-    size_t At;
+    const std::string* text_;
+    size_t at_;
   };
-  const_iterator begin() const { return {&Text, 0}; }
-  const_iterator end() const { return {&Text, Text.size()}; }
+  const_iterator begin() const { return {&text_, 0}; }
+  const_iterator end() const { return {&text_, text_.size()}; }
   std::string_view operator[](size_t i) const {
     auto it = begin();
     while (i--) ++it;
@@ -54,8 +54,8 @@ class PgnTagLines {
   }
 
  private:
-  std::string Text;  // each line followed by a line feed
-  size_t Count = 0;
+  std::string text_;  // each line followed by a line feed
+  size_t count_ = 0;
 };
 
 // One game as the scan found it.
@@ -83,38 +83,38 @@ struct PgnGames {
 // comments and "%" escape lines are dropped here because the lines get joined.
 class PgnScanner {
  public:
-  explicit PgnScanner(std::istream& in) : In(in) {}
+  explicit PgnScanner(std::istream& in) : in_(in) {}
   // The next game; false at the end of the input.
   bool Next(PgnGame& game);
-  long LinesRead() const { return LineNumber; }
-  long long BytesRead() const { return Bytes; }
+  long LinesRead() const { return lineNumber_; }
+  long long BytesRead() const { return bytes_; }
 
  private:
   bool ReadLine(std::string& line);
   void Rewind(PgnGame& game);
-  std::istream& In;
-  std::string Pending;  // tag line that opened the next game
-  std::string Carry;    // rest of a line after a lone CR
-  bool HaveCarry = false;
-  bool HavePending = false;
-  long PendingLine = 0;
-  long LineNumber = 0;
-  long long Bytes = 0;
-  int BraceDepth = 0;  // an open "{" comment spanning lines
-  bool HasMoves = false;  // the game has move text outside comments
+  std::istream& in_;
+  std::string pending_;  // tag line that opened the next game
+  std::string carry_;    // rest of a line after a lone CR
+  bool haveCarry_ = false;
+  bool havePending_ = false;
+  long pendingLine_ = 0;
+  long lineNumber_ = 0;
+  long long bytes_ = 0;
+  int braceDepth_ = 0;  // an open "{" comment spanning lines
+  bool hasMoves_ = false;  // the game has move text outside comments
 
   // An "[Event " line inside a comment stays comment text if the comment closes within
   // LookaheadLines lines; otherwise the comment was never closed, and the scan goes back to let
   // that line start the next game. The lines read meanwhile are kept to be read again.
   static constexpr size_t LookaheadLines = 5000;
-  bool Lookahead = false;
-  size_t LookaheadText = 0;   // size of the move text before that line
-  bool LookaheadMoves = false;
-  long LookaheadLine = 0;     // line number before it
-  bool CloseAtEvent = false;  // after going back: that line ends the comment
-  std::vector<std::string> Recorded;
-  std::vector<std::string> Replay;
-  size_t ReplayAt = 0;
+  bool lookahead_ = false;
+  size_t lookaheadText_ = 0;   // size of the move text before that line
+  bool lookaheadMoves_ = false;
+  long lookaheadLine_ = 0;     // line number before it
+  bool closeAtEvent_ = false;  // after going back: that line ends the comment
+  std::vector<std::string> recorded_;
+  std::vector<std::string> replay_;
+  size_t replayAt_ = 0;
 };
 
 // Scans the file at path into games. False with a message when the file cannot be read.

@@ -5,24 +5,11 @@
 
 #include "board/fen.h"
 #include "board/game_move.h"
+#include "board/words.h"
 
 namespace zf {
 
 namespace {
-
-// The ply-1 fields that generating and picking overwrite.
-struct PickState {
-  int Ply, ListBase, MoveFrom, MoveTo, PlyFrom, PlyTo, PlyKind, PlyMoved, PlyCaptured, PickedMoved, PickedCaptured;
-  explicit PickState(const Position& p)
-      : Ply(p.Ply), ListBase(p.ListBase), MoveFrom(p.MoveFrom), MoveTo(p.MoveTo), PlyFrom(p.PlyFrom[1]),
-        PlyTo(p.PlyTo[1]), PlyKind(p.PlyKind[1]), PlyMoved(p.PlyMoved[1]), PlyCaptured(p.PlyCaptured[1]),
-        PickedMoved(p.PickedMoved), PickedCaptured(p.PickedCaptured) {}
-  void Restore(Position& p) const {
-    p.Ply = Ply, p.ListBase = ListBase, p.MoveFrom = MoveFrom, p.MoveTo = MoveTo;
-    p.PlyFrom[1] = PlyFrom, p.PlyTo[1] = PlyTo, p.PlyKind[1] = PlyKind, p.PlyMoved[1] = PlyMoved;
-    p.PlyCaptured[1] = PlyCaptured, p.PickedMoved = PickedMoved, p.PickedCaptured = PickedCaptured;
-  }
-};
 
 char PieceLetter(int code) {
   switch (std::abs(code)) {
@@ -139,22 +126,11 @@ std::string ResultPart(const std::string& result, int part) {
   return result.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
 }
 
-bool SameStartFields(const std::string& a, const std::string_view b) {
-  // Placement, side, castling and en passant; the move counters do not matter.
-  auto cut = [](std::string_view f) {
-    size_t pos = 0;
-    for (int k = 0; k < 4 && pos != std::string_view::npos; ++k) pos = f.find(' ', pos + 1);
-    return f.substr(0, pos);
-  };
-  return cut(a) == cut(b);
-}
-
 // The texts of the generated moves; with `onlyTo` set, only those of the moves to that square.
 // Equal texts always share their destination, so leaving the others out changes no text.
 std::vector<SanMove> SanTextsTo(Position& pos, int onlyTo) {
-  const PickState saved(pos);
-  pos.Ply = 1;
-  pos.ListBase = ListBlock;
+  const PositionSave saved(pos, PositionSave::MoveFields);
+  pos.SetPly(1);
   pos.SideToMove == White ? pos.GenerateWhiteMoves() : pos.GenerateBlackMoves();
   pos.WhiteKingCapture = pos.BlackKingCapture = 0;
   const int count = pos.PlyMoveCount[1];
@@ -187,7 +163,6 @@ std::vector<SanMove> SanTextsTo(Position& pos, int onlyTo) {
     }
     moves.push_back(std::move(m));
   }
-  saved.Restore(pos);
   return moves;
 }
 
@@ -239,12 +214,8 @@ std::vector<std::string> SplitMoveTokens(std::string_view moveText, std::string*
   const std::string text = RemoveCommentsAndVariations(moveText, &unclosedAt);
   std::vector<std::string> tokens;
   bool ended = false;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    const size_t start = i;
-    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    std::string_view tok(text.data() + start, i - start);
+  size_t at = 0;
+  for (std::string_view tok; !(tok = NextWord(text, at)).empty();) {
     if (const size_t nag = tok.find('$'); nag != std::string_view::npos) tok = tok.substr(0, nag);
     if (IsResultMarker(tok)) {
       if (terminationMarker) *terminationMarker = tok == "1/2" ? "1/2-1/2" : std::string(tok);
@@ -324,7 +295,7 @@ PgnReplay ReadPgnGame(Position& pos, const PgnGame& game) {
       else if (hidden) r.FirstUnmatched = "(";
       return r;
     }
-    r.FromStartPosition = SameStartFields(ToFen(pos), StartFen);
+    r.FromStartPosition = SamePositionFields(ToFen(pos), StartFen);
   }
   for (size_t k = 0; k < tokens.size(); ++k) {
     const bool nullMove = tokens[k] == "--" || tokens[k] == "Z0";

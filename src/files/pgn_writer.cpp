@@ -20,15 +20,6 @@ std::string Escaped(const std::string& value) {
   return out;
 }
 
-bool SameFirstFields(const std::string& a, std::string_view b) {
-  auto cut = [](std::string_view f) {
-    size_t pos = 0;
-    for (int k = 0; k < 4 && pos != std::string_view::npos; ++k) pos = f.find(' ', pos + 1);
-    return f.substr(0, pos);
-  };
-  return cut(a) == cut(b);
-}
-
 std::string MoveProblem(size_t index, const Move& m, const char* what) {
   std::string text = "move ";
   text.append(std::to_string(index + 1)).append(" (").append(UciMoveText(m)).append(") ").append(what);
@@ -62,7 +53,7 @@ bool WritePgnGame(Position& scratch, const std::string& startFen, const std::vec
     text.append("[").append(name).append(" \"").append(Escaped(value)).append("\"]\n");
   };
   for (int k = 0; k < 7; ++k) tag(Roster[k], rosterValues[k]);
-  if (!SameFirstFields(setUpFen, StartFen)) tag("SetUp", "1"), tag("FEN", setUpFen);
+  if (!SamePositionFields(setUpFen, StartFen)) tag("SetUp", "1"), tag("FEN", setUpFen);
   for (const PgnTag* t : others) tag(t->Name, t->Value);
   text += '\n';
 

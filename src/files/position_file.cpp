@@ -1,5 +1,6 @@
 #include "files/position_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,11 @@ bool ParseInteger(std::string_view text, int* value) {
 }
 
 }  // namespace
+
+void PositionFileData::ToBoard(int* board) const {
+  std::fill(board, board + BoardCells, Offboard);
+  for (int i = 0; i < 64; ++i) board[SquareOf(i % 8, i / 8)] = Squares[i];
+}
 
 std::string PositionFileText(const Position& pos) {
   std::string text;
@@ -97,9 +103,8 @@ bool ReadPositionFile(const std::string& path, PositionFileData* data, std::stri
       read.SideToMove = value;
     }
   }
-  int board[144];
-  std::fill(board, board + 144, Offboard);
-  for (int i = 0; i < 64; ++i) board[SquareOf(i % 8, i / 8)] = read.Squares[i];
+  int board[BoardCells];
+  read.ToBoard(board);
   if (std::string problem = SetupProblem(board, read.SideToMove); !problem.empty())
     return *error = path + ": " + problem, false;
   *data = read;
@@ -109,30 +114,15 @@ bool ReadPositionFile(const std::string& path, PositionFileData* data, std::stri
 bool LoadPositionFile(const std::string& path, Position& pos, std::string* error) {
   PositionFileData data;
   if (!ReadPositionFile(path, &data, error)) return false;
-  static constexpr char Letters[] = "PRQKNB";
-  std::string fen;
-  for (int rank = 7; rank >= 0; --rank) {
-    int empty = 0;
-    for (int file = 0; file < 8; ++file) {
-      const int code = data.Squares[rank * 8 + file];
-      if (code == Empty) {
-        ++empty;
-        continue;
-      }
-      if (empty) fen += static_cast<char>('0' + empty), empty = 0;
-      const char letter = Letters[std::abs(code) - WhitePawn];
-      fen += code > 0 ? letter : static_cast<char>(letter - 'A' + 'a');
-    }
-    if (empty) fen += static_cast<char>('0' + empty);
-    if (rank) fen += '/';
-  }
+  int b[BoardCells];
+  data.ToBoard(b);
+  std::string fen = PlacementText(b);
   fen += data.SideToMove == White ? " w " : " b ";
-  const int* s = data.Squares;
   std::string castling;
-  if (s[4] == WhiteKing && s[7] == WhiteRook) castling += 'K';
-  if (s[4] == WhiteKing && s[0] == WhiteRook) castling += 'Q';
-  if (s[60] == BlackKing && s[63] == BlackRook) castling += 'k';
-  if (s[60] == BlackKing && s[56] == BlackRook) castling += 'q';
+  if (b[E1] == WhiteKing && b[H1] == WhiteRook) castling += 'K';
+  if (b[E1] == WhiteKing && b[A1] == WhiteRook) castling += 'Q';
+  if (b[E8] == BlackKing && b[H8] == BlackRook) castling += 'k';
+  if (b[E8] == BlackKing && b[A8] == BlackRook) castling += 'q';
   fen += (castling.empty() ? "-" : castling) + " - 0 1";
   return SetFromFen(pos, fen, error);
 }

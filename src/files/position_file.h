@@ -27,6 +27,8 @@ int TranslatePositionCode(int value);
 struct PositionFileData {
   int Squares[64] = {};  // a1, b1, ..., h8
   int SideToMove = 0;
+  // The squares on a board of 144 cells.
+  void ToBoard(int* board) const;
 };
 
 // Reads and checks the file: every square a known piece code, the side 0 or 1, a position that

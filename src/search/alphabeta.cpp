@@ -30,12 +30,7 @@ bool Search::RootBookMove() {
   const BookProbeResult book = ProbeBook(*this);
   if (book.BookFrom == 0 || book.Candidates.empty() || HintMode != 0) return false;
   // The root's own generation follows and needs the move that led here.
-  const int moveFrom = p.MoveFrom, moveTo = p.MoveTo;
-  struct Restore {
-    Position& p;
-    int from, to;
-    ~Restore() { p.MoveFrom = from, p.MoveTo = to; }
-  } restore{p, moveFrom, moveTo};
+  const PositionSave restore(p, PositionSave::MoveFields);
   p.template Generate<Side>();
   (Side == White ? p.WhiteKingCapture : p.BlackKingCapture) = 0;
   Move found{};
@@ -50,13 +45,10 @@ bool Search::RootBookMove() {
   }
   if (found.From == 0) return false;
   // A book written from other games may hold a move that leaves the king in check here.
-  const int ply = p.Ply, base = p.ListBase;
   // At the root the board is the game's: the game-level test may run here.
   p.Searching = false;
   const bool legal = IsLegalGameMove(p, found);
   p.Searching = true;
-  p.Ply = ply;
-  p.ListBase = base;
   if (!legal) return false;
   p.PvFrom[2] = found.From;
   p.PvTo[2] = found.To;
@@ -80,11 +72,9 @@ bool Search::ReplyCapturesKing(bool fullWidthReply) {
     p.CastleLost[shortFlag][reply] = p.CastleLost[shortFlag][reply - 2];
     p.CastleLost[longFlag][reply] = p.CastleLost[longFlag][reply - 2];
   }
-  p.Ply = reply;
-  p.ListBase += ListBlock;
+  p.EnterPly();
   p.template GenerateKingCaptureFlag<Other>();
-  p.Ply = reply - 1;
-  p.ListBase -= ListBlock;
+  p.LeavePly();
   int& flag = Other == White ? p.WhiteKingCapture : p.BlackKingCapture;
   if (!flag) return false;
   flag = 0;
@@ -100,14 +90,12 @@ void Search::FullNode() {
   if constexpr (Side == White) {
     if (p.SearchDepth >= 49) StopSearch = 1;
   }
-  ++p.Ply;
-  p.ListBase += ListBlock;
+  p.EnterPly();
   const int ply = p.Ply;
   int i = 0;
   auto leave = [&] {
     if (ply == 2) RootMoveCounter = i;
-    --p.Ply;
-    p.ListBase -= ListBlock;
+    p.LeavePly();
   };
   p.PlyMaterial[ply] = p.PlyMaterial[ply - 1];
   if (ply >= MaxPly) {

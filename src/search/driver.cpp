@@ -152,8 +152,7 @@ void Search::PrepareRepetitionKeys() {
 
 void Search::RunRootSearch() {
   Position& p = Pos;
-  p.Ply = 1;
-  p.ListBase = ListBlock;
+  p.SetPly(1);
   p.MoveFrom = p.PlyFrom[1];
   p.MoveTo = p.PlyTo[1];
   p.SideToMove == White ? WhiteSearch() : BlackSearch();
@@ -179,8 +178,7 @@ SearchResult Search::Start(const SearchLimits& limits) {
 // The search state of a new move: ply 1 holds the game's last move, and whether it gave check.
 void Search::PrepareRoot() {
   Position& p = Pos;
-  p.Ply = 1;
-  p.ListBase = ListBlock;
+  p.SetPly(1);
   p.SearchDepth = 1;
   StopSearch = 0;
   p.PlyFrom[1] = p.MoveFrom;

@@ -63,12 +63,10 @@ template <int Side>
 void Search::Quiesce() {
   constexpr int Other = 1 - Side;
   Position& p = Pos;
-  ++p.Ply;
-  p.ListBase += ListBlock;
+  p.EnterPly();
   const int ply = p.Ply;
   auto leave = [&p] {
-    --p.Ply;
-    p.ListBase -= ListBlock;
+    p.LeavePly();
   };
   p.PlyMaterial[ply] = p.PlyMaterial[ply - 1];
   // The last ply of the per-ply arrays makes no move: its replies would have no room.
@@ -96,7 +94,7 @@ void Search::Quiesce() {
 
   // Stand pat; a side in check may not.
   NodeScore = p.PlyMaterial[ply];
-  if (p.PlyGivesCheck[ply - 1] > 0) NodeScore = Side == White ? ply - 16003 : 16003 - ply;
+  if (p.PlyGivesCheck[ply - 1] == 1) NodeScore = Side == White ? ply - 16003 : 16003 - ply;
   if constexpr (Side == White) {
     if (NodeScore > Alpha) Alpha = NodeScore;
     if (Alpha >= Beta) return leave();

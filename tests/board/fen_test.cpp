@@ -69,25 +69,30 @@ TEST(Fen, RejectsMalformedAndImpossiblePositions) {
     const char* fen;
     const char* says;
   };
+  // Each FEN fails with the error that names its own problem, word for word.
   const Case cases[] = {
-      {"", "at least"},
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w", "8 ranks"},
-      {"rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w", "more than 8"},
-      {"rnbqkbnr/ppppxppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", "unknown piece"},
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x", "side to move"},
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQxq", "castling"},
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e4", "en-passant"},
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x 1", "halfmove clock"},
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - -1 1", "halfmove clock"},
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1BNR w", "one king"},
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKKBNR w", "one king"},
+      {"", "FEN needs at least the placement and the side to move"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w", "the board does not have 8 ranks of 8 squares"},
+      {"rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w", "rank 6 has more than 8 squares"},
+      {"rnbqkbnr/ppppxppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", "unknown piece letter 'x'"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x", "side to move must be 'w' or 'b', not 'x'"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQxq", "castling field 'KQxq' is not '-' or letters of KQkq"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e4", "en-passant square 'e4' is not on the right rank"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x 1", "halfmove clock 'x' is not a number"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - -1 1", "halfmove clock '-1' is not a number"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 x", "move number 'x' is not a number"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1BNR w", "white must have exactly one king"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKKBNR w", "white must have exactly one king"},
+      {"rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", "black must have exactly one king"},
       {"4k3/8/8/8/8/NNNNNNNN/NN6/4K3 w", ""},                        // ten knights: eight promoted
-      {"4k3/8/8/8/8/NNNNNNNN/NNN5/4K3 w", "promoted"},               // eleven
-      {"4k3/8/8/8/8/PPPPPPPP/PPPPPPPP/4K3 w", "more than"},         // 17 pieces
-      {"4k2P/8/8/8/8/8/8/4K3 w", "pawn on h8"},
+      {"4k3/8/8/8/8/NNNNNNNN/NNN5/4K3 w", "white has more promoted pieces than missing pawns"},  // eleven
+      {"4k3/8/8/8/8/PPPPPPPP/PPPPPPPP/4K3 w", "white has more than 16 pieces"},
+      {"4k3/8/8/8/8/P7/PPPPPPPP/4K3 w", "white has more than 8 pawns"},
+      {"4k2P/8/8/8/8/8/8/4K3 w", "white pawn on h8"},
       {"4k3/8/8/8/8/8/8/R3K3 w", ""},                               // fine: rook does not check
-      {"4k3/4R3/8/8/8/8/8/4K3 w", "in check but not to move"},
-      {"4k3/8/8/8/8/8/8/4K3 w - - 0 2147483647", "move number"},  // would overflow as moves are made
+      {"4k3/4R3/8/8/8/8/8/4K3 w", "black is in check but not to move"},
+      // would overflow as moves are made
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 2147483647", "move number '2147483647' is out of range (at most 1000000)"},
   };
   for (const Case& c : cases) {
     auto pos = Position::Create();
@@ -100,7 +105,7 @@ TEST(Fen, RejectsMalformedAndImpossiblePositions) {
       continue;
     }
     EXPECT_FALSE(ok) << c.fen;
-    EXPECT_NE(error.find(c.says), std::string::npos) << c.fen << " -> " << error;
+    EXPECT_EQ(error, c.says) << c.fen;
     EXPECT_EQ(ToFen(*pos), before) << c.fen;
   }
 }
@@ -109,16 +114,15 @@ TEST(Fen, LargestMoveNumberCountsOn) {
   auto pos = FromFen("4k3/8/8/8/8/8/8/4K3 w - - 0 1000000");
   ASSERT_TRUE(PlayGameMove(*pos, M("e1e2")));
   ASSERT_TRUE(PlayGameMove(*pos, M("e8e7")));
-  EXPECT_EQ(ToFen(*pos), "8/4k3/8/8/8/8/4K3/8 w - - 0 1000001");
+  EXPECT_EQ(ToFen(*pos), "8/4k3/8/8/8/8/4K3/8 w - - 2 1000001");
 }
 
 TEST(Fen, NineQueensAllowedTenRefused) {
   std::string error;
   auto pos = Position::Create();
-  EXPECT_TRUE(SetFromFen(*pos, "QQQQQQQQ/Q7/8/8/8/8/8/k1K5 b - - 0 1", &error) || error.find("check") != std::string::npos)
-      << error;
+  EXPECT_TRUE(SetFromFen(*pos, "QQQQQQQQ/Q7/8/8/8/8/8/k1K5 b - - 0 1", &error)) << error;
   EXPECT_FALSE(SetFromFen(*pos, "QQQQQQQQ/QQ6/8/8/8/8/8/k1K5 b - - 0 1", &error));
-  EXPECT_NE(error.find("promoted"), std::string::npos) << error;
+  EXPECT_EQ(error, "white has more promoted pieces than missing pawns");
 }
 
 TEST(GameMoves, IllegalMovesLeaveThePositionUnchanged) {

@@ -9,13 +9,7 @@ using testing::M;
 // Makes white's castling at ply 2 as the search does and lets black reply at ply 3.
 bool SearchRefutesWhiteCastling(Position& pos, const char* uci) {
   const Move castle = M(uci);
-  pos.Ply = 1;
-  pos.ListBase = ListBlock;
-  pos.PlyKind[1] = 0;
-  for (auto& flags : pos.CastleLost) flags[2] = flags[0];
-  ++pos.Ply;
-  pos.ListBase += ListBlock;
-  pos.SearchDepth = 10;
+  testing::EnterSearchRoot(pos, 10);
   pos.GenerateWhiteMoves();
   bool found = false;
   for (int i = 0; i < pos.PlyMoveCount[2]; ++i) {
@@ -27,16 +21,13 @@ bool SearchRefutesWhiteCastling(Position& pos, const char* uci) {
   }
   EXPECT_TRUE(found) << uci;
   pos.MakeWhiteMoveFull();
-  ++pos.Ply;
-  pos.ListBase += ListBlock;
+  pos.EnterPly();
   pos.GenerateBlackMoves();
   const bool refuted = pos.BlackKingCapture;
   pos.BlackKingCapture = 0;
-  --pos.Ply;
-  pos.ListBase -= ListBlock;
+  pos.LeavePly();
   pos.UnmakeWhiteMoveFull();
-  pos.Ply = 1;
-  pos.ListBase = ListBlock;
+  pos.SetPly(1);
   return refuted;
 }
 

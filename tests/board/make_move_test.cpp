@@ -12,15 +12,7 @@ using testing::FromFen;
 void CheckEveryMoveRoundTrips(const char* fen) {
   auto pos = FromFen(fen);
   Position& p = *pos;
-  p.Ply = 1;
-  p.ListBase = ListBlock;
-  p.PlyFrom[1] = p.MoveFrom;
-  p.PlyTo[1] = p.MoveTo;
-  p.PlyKind[1] = 0;
-  for (auto& flags : p.CastleLost) flags[2] = flags[0];
-  p.SearchDepth = 10;
-  p.Ply = 2;
-  p.ListBase = 2 * ListBlock;
+  testing::EnterSearchRoot(p, 10);
   p.SideToMove == White ? p.GenerateWhiteMoves() : p.GenerateBlackMoves();
   int board[144], pieces[PieceListSize];
   std::memcpy(board, p.Board, sizeof board);
@@ -78,10 +70,7 @@ TEST(MakeMove, MaterialOfSpecialMoves) {
     Position& p = *pos;
     Move want;
     ASSERT_TRUE(ParseUciMove(c.move, &want));
-    p.Ply = 2;
-    p.ListBase = 2 * ListBlock;
-    p.SearchDepth = 10;
-    for (auto& flags : p.CastleLost) flags[2] = flags[0];
+    testing::EnterSearchRoot(p, 10);
     p.SideToMove == White ? p.GenerateWhiteMoves() : p.GenerateBlackMoves();
     bool found = false;
     for (int i = 0; i < p.PlyMoveCount[2] && !found; ++i) {

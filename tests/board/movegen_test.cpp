@@ -101,9 +101,7 @@ TEST(MoveGeneration, QuiescencePlyKeepsOnlyCapturesPromotionsAndEnPassant) {
 }
 
 TEST(MoveGeneration, KingCaptureIsFlaggedButNotStored) {
-  auto pos = Position::Create();
-  std::string error;
-  ASSERT_TRUE(SetFromFen(*pos, "4k3/8/8/8/8/8/8/R3K3 b - - 0 1", &error));
+  auto pos = testing::FromFen("4k3/8/8/8/8/8/8/R3K3 b - - 0 1");
   // Put the black king where the rook can take it, as after an illegal black move.
   pos->Board[E8] = Empty;
   pos->Board[A8] = BlackKing;
@@ -149,22 +147,16 @@ TEST(MoveGeneration, FlagOnlyGenerationAgreesWithTheFullOne) {
       ASSERT_TRUE(PlayGameMove(*child, first));
       // Every reply, legal or not, then ask the side to move whether it could take the king.
       Position& p = *child;
-      for (auto& flags : p.CastleLost) flags[2] = flags[0];
-      p.PlyKind[1] = 0;
-      p.SearchDepth = 10;
-      p.Ply = 2;
-      p.ListBase = 2 * ListBlock;
+      testing::EnterSearchRoot(p, 10);
       p.SideToMove == White ? p.GenerateWhiteMoves() : p.GenerateBlackMoves();
       for (int i = 0; i < p.PlyMoveCount[2]; ++i) {
-        p.Ply = 2;
-        p.ListBase = 2 * ListBlock;
+        p.SetPly(2);
         p.PickNextMove();
         p.SideToMove == White ? p.MakeWhiteMoveFull() : p.MakeBlackMoveFull();
         for (int refute : {0, 1}) {
           const int kind = p.PlyKind[2];
           if (refute == 0) p.PlyKind[2] = 0;
-          p.Ply = 3;
-          p.ListBase = 3 * ListBlock;
+          p.SetPly(3);
           const bool whiteReplies = p.SideToMove == Black;
           whiteReplies ? p.GenerateWhiteMoves() : p.GenerateBlackMoves();
           const int full[] = {p.WhiteKingCapture, p.BlackKingCapture, p.KingCaptureFrom, p.KingCaptureTo,
@@ -179,8 +171,7 @@ TEST(MoveGeneration, FlagOnlyGenerationAgreesWithTheFullOne) {
           p.PlyKind[2] = kind;
           ++compared;
         }
-        p.Ply = 2;
-        p.ListBase = 2 * ListBlock;
+        p.SetPly(2);
         p.SideToMove == White ? p.UnmakeWhiteMoveFull() : p.UnmakeBlackMoveFull();
       }
     }

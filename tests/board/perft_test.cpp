@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
 #include "board/perft.h"
 #include "helpers.h"
 
@@ -5,25 +9,43 @@ namespace zf {
 namespace {
 
 struct PerftCase {
-  const char* fen;
+  std::string fen;
   std::vector<uint64_t> counts;  // depth 1, 2, ...
 };
 
-// Published node counts; the deeper ones run in bench/perft.sh.
+// The positions and published counts that bench/perft.sh also runs, to its deeper depths.
+std::vector<PerftCase> ReadPerftPositions() {
+  std::vector<PerftCase> cases;
+  std::ifstream in(ZF_PERFT_POSITIONS);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    PerftCase c;
+    std::getline(fields, c.fen, ';');
+    c.fen.erase(c.fen.find_last_not_of(' ') + 1);
+    std::string rest, depth;
+    std::getline(fields, rest);
+    std::replace(rest.begin(), rest.end(), ';', ' ');
+    std::istringstream counts(rest);
+    for (uint64_t count = 0; counts >> depth >> count;) {
+      EXPECT_EQ(depth, std::string("D").append(std::to_string(c.counts.size() + 1))) << line;
+      c.counts.push_back(count);
+    }
+    cases.push_back(c);
+  }
+  return cases;
+}
+
 TEST(Perft, MatchesPublishedCounts) {
-  const PerftCase cases[] = {
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {20, 400, 8902, 197281}},
-      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", {48, 2039, 97862}},
-      {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", {14, 191, 2812, 43238}},
-      {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", {6, 264, 9467}},
-      {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", {44, 1486, 62379}},
-  };
+  const std::vector<PerftCase> cases = ReadPerftPositions();
+  ASSERT_EQ(cases.size(), 5u) << ZF_PERFT_POSITIONS;
   for (const PerftCase& c : cases) {
     auto pos = testing::FromFen(c.fen);
-    for (size_t d = 0; d < c.counts.size(); ++d)
+    // The deeper counts are for the benchmark.
+    for (size_t d = 0; d < c.counts.size() && c.counts[d] <= 200000; ++d)
       EXPECT_EQ(Perft(*pos, static_cast<int>(d + 1)), c.counts[d]) << c.fen << " depth " << d + 1;
     // Perft leaves the game position as it was.
-    EXPECT_EQ(ToFen(*pos).substr(0, 20), std::string(c.fen).substr(0, 20));
+    EXPECT_EQ(ToFen(*pos).substr(0, 20), c.fen.substr(0, 20));
   }
 }
 

@@ -9,26 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "board/fen.h"
-#include "board/game_move.h"
+#include "zf_test.h"
 
 namespace zf {
 namespace {
 
-std::unique_ptr<Position> FromFen(const std::string& fen) {
-  auto pos = Position::Create();
-  std::string error;
-  EXPECT_TRUE(SetFromFen(*pos, fen, &error)) << fen << ": " << error;
-  return pos;
-}
-
-std::unique_ptr<Position> AfterMoves(const std::vector<const char*>& moves) {
-  auto pos = Position::Create();
-  std::string line, error;
-  for (const char* text : moves) line += std::string(text) + ' ';
-  EXPECT_TRUE(PlayUciMoves(*pos, line, &error)) << error;
-  return pos;
-}
+using testing::AfterMoves;
+using testing::FromFen;
 
 // The same position with the colours exchanged: ranks reversed, cases swapped, other side to move.
 std::string MirrorFen(const std::string& fen) {
@@ -181,7 +168,7 @@ TEST(Evaluate, GameOpenings) {
 
 TEST(Evaluate, StartsFromAndWritesTheCurrentPly) {
   auto pos = Position::Create();
-  pos->Ply = 3;
+  pos->SetPly(3);
   pos->PlyMaterial[1] = 0;
   pos->PlyMaterial[3] = 500;
   Evaluator eval;

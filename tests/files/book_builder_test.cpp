@@ -10,9 +10,9 @@
 namespace zf {
 namespace {
 
-using test::ReadFile;
-using test::TempDir;
-using test::WriteFile;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
 
 PgnGames Table(const std::string& text, const TempDir& dir) {
   WriteFile(dir.File("in.pgn"), text);
@@ -68,13 +68,8 @@ TEST(BookBuilder, RecordBytesAndAppendingKeepsEarlierRecords) {
   auto truth = Position::Create();
   ASSERT_TRUE(PlayGameMove(*truth, {SquareFromName("e2"), SquareFromName("e4"), 0}));
   ASSERT_TRUE(PlayGameMove(*truth, {SquareFromName("e7"), SquareFromName("e5"), 0}));
-  auto le32 = [](uint32_t v) {
-    std::string s;
-    for (int k = 0; k < 4; ++k) s += static_cast<char>((v >> (8 * k)) & 0xFF);
-    return s;
-  };
-  const std::string want = le32(1) + std::string("\x2A\x42\x00", 3) + le32(truth->Game[0].Key) +
-                           std::string("\x66\x4E\x00", 3) + le32(truth->Game[1].Key) + "1-0\r\n";
+  const std::string want = testing::Le32(1) + std::string("\x2A\x42\x00", 3) + testing::Le32(truth->Game[0].Key) +
+                           std::string("\x66\x4E\x00", 3) + testing::Le32(truth->Game[1].Key) + "1-0\r\n";
   EXPECT_EQ(once, want);
 
   ASSERT_TRUE(BuildBookFromGames(*pos, games, dir.File("buch"), &counts, &error)) << error;

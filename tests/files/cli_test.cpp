@@ -17,13 +17,13 @@
 namespace zf {
 namespace {
 
-using test::Fixture;
-using test::Lines;
-using test::ReadFile;
-using test::RunTool;
-using test::SplitTabs;
-using test::TempDir;
-using test::WriteFile;
+using testing::Fixture;
+using testing::Lines;
+using testing::ReadFile;
+using testing::RunTool;
+using testing::SplitTabs;
+using testing::TempDir;
+using testing::WriteFile;
 
 const std::string Pgn = ZF_PGN_TOOL;
 const std::string Book = ZF_BOOK_TOOL;
@@ -93,7 +93,7 @@ TEST(PgnTool, ErrorsGiveAMessageAndAnExitCode) {
       {"list " + Quote(dir.File("missing.pgn")), 1, "cannot open"},
       {"replay " + Quote(Fixture("truncated.pgn")) + " 9", 1, "no game 9"},
       {"replay " + Quote(Fixture("truncated.pgn")) + " zwei", 2, "whole number"},
-      {"replay " + Quote(dir.Path), 1, "error while reading"},
+      {"replay " + Quote(dir.Path()), 1, "error while reading"},
       {"sort x.pgn", 2, "usage"},
       {"", 2, "usage"},
   };
@@ -283,7 +283,7 @@ TEST(BookTool, ErrorsLeaveTheBookAlone) {
       {"probe -b " + Quote(dir.File("nichts")), 1, "cannot open"},
       {"probe -b " + buch + " not a fen", 2, "bad FEN"},
       {"probe -b " + buch + " --seed x", 2, "seed"},
-      {"build " + Quote(dir.File("a.pgn")) + " -o " + Quote(dir.Path), 1, "unchanged"},
+      {"build " + Quote(dir.File("a.pgn")) + " -o " + Quote(dir.Path()), 1, "unchanged"},
       {"list " + Quote(dir.File("damaged")), 1, "Buch beschädigt"},
       {"frobnicate", 2, "usage"},
   };

@@ -8,9 +8,9 @@
 namespace zf {
 namespace {
 
-using test::Fixture;
-using test::TempDir;
-using test::WriteFile;
+using testing::Fixture;
+using testing::TempDir;
+using testing::WriteFile;
 
 PgnGames Scan(const std::string& text) {
   TempDir dir;

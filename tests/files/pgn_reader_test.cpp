@@ -12,7 +12,7 @@
 namespace zf {
 namespace {
 
-using test::Fixture;
+using testing::Fixture;
 
 std::vector<std::string> Texts(Position& pos) {
   std::vector<std::string> texts;
@@ -45,8 +45,7 @@ TEST(SanTexts, FollowThePickingOrderAndTheGeneratedForms) {
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", {"exd6", "e6"}},
   };
   for (const Case& c : cases) {
-    std::string error;
-    ASSERT_TRUE(SetFromFen(*pos, c.Fen, &error)) << error;
+    pos = testing::FromFen(c.Fen);
     const std::vector<std::string> texts = Texts(*pos);
     for (const std::string& want : c.Want) EXPECT_TRUE(Has(texts, want)) << c.Fen << " lacks " << want;
     EXPECT_EQ(ToFen(*pos), std::string(c.Fen)) << "the position must be left as it was";
@@ -87,10 +86,8 @@ TEST(PlaySan, AcceptsGeneratedAndStandardForms) {
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "--", ""},
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "exd6", "e5d6"},
   };
-  auto pos = Position::Create();
   for (const Case& c : cases) {
-    std::string error;
-    ASSERT_TRUE(SetFromFen(*pos, c.Fen, &error)) << error;
+    auto pos = testing::FromFen(c.Fen);
     const bool played = PlaySanMove(*pos, c.Token);
     EXPECT_EQ(played, *c.Played != 0) << c.Fen << " " << c.Token;
     if (played && *c.Played) {
@@ -305,7 +302,7 @@ namespace {
 // Damaged and random input never crashes the scan or the replay, and every move token is either
 // played or counted as not played.
 TEST(ReadPgnGame, DamagedInputIsHandled) {
-  const std::string real = test::ReadFile(test::Fixture("standard_forms.pgn"));
+  const std::string real = testing::ReadFile(testing::Fixture("standard_forms.pgn"));
   const std::string alphabet = "[]{}()\";%$!?+#=-/0123456789.abcdefghNBRQKOxX \n\r\t\xC3\xBC";
   uint64_t s = 99;
   auto next = [&s] {

@@ -30,10 +30,8 @@ TEST(StandardSan, LegalOnlyDisambiguationAndSigns) {
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", "exd6"},
       {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", "h5f7", "Qxf7#"},
   };
-  auto pos = Position::Create();
   for (const Case& c : cases) {
-    std::string error;
-    ASSERT_TRUE(SetFromFen(*pos, c.Fen, &error)) << error;
+    auto pos = testing::FromFen(c.Fen);
     Move m;
     ASSERT_TRUE(ParseUciMove(c.Uci, &m));
     const std::vector<Move> legal = LegalGameMoves(*pos);
@@ -77,7 +75,7 @@ TEST(WritePgnGame, RandomGamesReplayMoveForMove) {
     const RandomGame g = PlayRandomGame(*pos, &rng, 240, std::string(StartFen));
     std::string text, error;
     ASSERT_TRUE(WritePgnGame(*scratch, g.StartFen, g.Moves, {{"Result", g.Result}}, &text, &error)) << error;
-    for (const std::string& line : test::Lines(text)) ASSERT_LT(line.size(), 80u) << line;
+    for (const std::string& line : testing::Lines(text)) ASSERT_LT(line.size(), 80u) << line;
     std::istringstream in(text);
     PgnScanner scanner(in);
     PgnGame game;

@@ -9,9 +9,9 @@
 namespace zf {
 namespace {
 
-using test::ReadFile;
-using test::TempDir;
-using test::WriteFile;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
 
 std::string Lines65(const std::vector<int>& values) {
   std::string text;
@@ -88,9 +88,8 @@ TEST(PositionFile, BadFilesAreRefusedAndChangeNothing) {
       {"empty", "", "0 of 65"},
   };
   TempDir dir;
-  auto pos = Position::Create();
+  auto pos = testing::FromFen("8/8/3k4/8/8/2K5/6p1/8 b - - 0 1");
   std::string error;
-  ASSERT_TRUE(SetFromFen(*pos, "8/8/3k4/8/8/2K5/6p1/8 b - - 0 1", &error));
   for (const Case& c : cases) {
     WriteFile(dir.File("bad.txt"), c.Text);
     error.clear();

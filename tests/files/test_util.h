@@ -1,41 +1,14 @@
 #pragma once
-// Temporary folders, files and running the real command-line tools.
-
-#include <gtest/gtest.h>
+// Fixtures and running the real command-line tools.
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
-namespace zf::test {
+#include "zf_test.h"
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zf-files-XXXXXX").string();
-    Path = mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!Path.empty()) std::filesystem::remove_all(Path, ec);
-  }
-  std::string File(const std::string& name) const { return Path + "/" + name; }
-  std::string Path;
-};
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+namespace zf::testing {
 
 inline std::string Fixture(const std::string& name) { return std::string(ZF_FIXTURES) + "/" + name; }
 
@@ -75,4 +48,4 @@ inline std::vector<std::string> SplitTabs(const std::string& line) {
   return cells;
 }
 
-}  // namespace zf::test
+}  // namespace zf::testing

@@ -8,16 +8,9 @@ namespace {
 template <int Side>
 void CompareChecks(Arena& a, const std::string& fen) {
   Position& p = *a.Pos;
-  p.Ply = 1;
-  p.ListBase = ListBlock;
-  p.SearchDepth = MaxPly;  // every move, not only captures
-  p.PlyFrom[1] = p.MoveFrom;
-  p.PlyTo[1] = p.MoveTo;
-  p.PlyKind[1] = 0;
+  PrepareSearchRoot(p, MaxPly);  // every move, not only captures
   p.ComputeHashKey();
-  for (auto& flags : p.CastleLost) flags[2] = flags[0];
-  p.Ply = 2;
-  p.ListBase = 2 * ListBlock;
+  p.EnterPly();
   p.template Generate<Side>();
   p.WhiteKingCapture = p.BlackKingCapture = 0;
   const int enemyKing = Side == White ? BlackKing : WhiteKing;
@@ -79,8 +72,7 @@ TEST(GivesCheck, CastlingRookAndEnPassantChecksCount) {
     SCOPED_TRACE(c.Fen);
     Arena a(c.Fen);
     Position& p = *a.Pos;
-    p.Ply = 2;
-    p.ListBase = 2 * ListBlock;
+    p.SetPly(2);
     p.PlyFrom[2] = p.MoveFrom = SquareFromName(c.From);
     p.PlyTo[2] = p.MoveTo = SquareFromName(c.To);
     p.PlyKind[2] = c.Kind;

@@ -1,14 +1,11 @@
 #pragma once
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "board/fen.h"
-#include "board/game_move.h"
 #include "search/search.h"
+#include "zf_test.h"
 
 namespace zf::testing {
 
@@ -49,16 +46,11 @@ struct Recorder : UserInterface {
 
 // A game position with its own search, small tables, no book, and a recorder as its window.
 struct Arena {
-  std::unique_ptr<Position> Pos = Position::Create();
+  std::unique_ptr<Position> Pos;
   std::unique_ptr<Search> S;
   Recorder Ui;
 
-  explicit Arena(const std::string& fen, const std::vector<std::string>& moves = {}) {
-    std::string error;
-    EXPECT_TRUE(SetFromFen(*Pos, fen, &error)) << fen << ": " << error;
-    std::string line;
-    for (const std::string& text : moves) line += text + ' ';
-    EXPECT_TRUE(PlayUciMoves(*Pos, line, &error)) << error;
+  explicit Arena(const std::string& fen, const std::vector<std::string>& moves = {}) : Pos(AfterMoves(moves, fen)) {
     S = std::make_unique<Search>(*Pos, 1 << 16);
     S->SetUserInterface(&Ui);
     S->UseBook = 0;
@@ -80,12 +72,6 @@ struct Arena {
     return {e.From, e.To, e.Kind};
   }
 };
-
-inline Move M(const char* uci) {
-  Move m;
-  EXPECT_TRUE(ParseUciMove(uci, &m)) << uci;
-  return m;
-}
 
 inline std::string Text(const Move& m) { return m.From ? UciMoveText(m) : "(none)"; }
 

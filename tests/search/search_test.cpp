@@ -14,13 +14,7 @@ namespace {
 // Prepares a quiescence call on the game position: the side to move enters at ply 2.
 void PrepareRoot(Arena& a, int searchDepth) {
   Position& p = *a.Pos;
-  p.Ply = 1;
-  p.ListBase = ListBlock;
-  p.SearchDepth = searchDepth;
-  p.PlyFrom[1] = p.MoveFrom;
-  p.PlyTo[1] = p.MoveTo;
-  p.PlyKind[1] = 0;
-  p.PlyGivesCheck[1] = 0;
+  PrepareSearchRoot(p, searchDepth);
   p.PlyMaterial[1] = 0;
   p.ComputeMaterial();
   a.S->Alpha = -OpenBound;

@@ -12,29 +12,29 @@ namespace zf {
 
 class ProgressLine {
  public:
-  ProgressLine() : Terminal(isatty(STDERR_FILENO)), Last(std::chrono::steady_clock::now()) {}
+  ProgressLine() : terminal_(isatty(STDERR_FILENO)), last_(std::chrono::steady_clock::now()) {}
   ~ProgressLine() { Done(); }
 
   template <typename TextFn>
   void Tick(TextFn text) {
-    if (++Calls % 256 != 0) return;
+    if (++calls_ % 256 != 0) return;
     const auto now = std::chrono::steady_clock::now();
-    if (now - Last < std::chrono::seconds(1)) return;
-    Last = now;
+    if (now - last_ < std::chrono::seconds(1)) return;
+    last_ = now;
     const std::string line = text();
-    std::fprintf(stderr, Terminal ? "\r%s\033[K" : "%s\n", line.c_str());
-    Shown = true;
+    std::fprintf(stderr, terminal_ ? "\r%s\033[K" : "%s\n", line.c_str());
+    shown_ = true;
   }
   void Done() {
-    if (Shown && Terminal) std::fputc('\n', stderr);
-    Shown = false;
+    if (shown_ && terminal_) std::fputc('\n', stderr);
+    shown_ = false;
   }
 
  private:
-  bool Terminal;
-  bool Shown = false;
-  long Calls = 0;
-  std::chrono::steady_clock::time_point Last;
+  bool terminal_;
+  bool shown_ = false;
+  long calls_ = 0;
+  std::chrono::steady_clock::time_point last_;
 };
 
 }  // namespace zf
