@@ -240,7 +240,7 @@ void UciEngine::HandleSearchInput() {
   }
 }
 
-void UciEngine::EventPoll(zf::Search& search) {
+void UciEngine::EventPoll(zf::Search&) {
   if (queued_.load(std::memory_order_acquire) != 0) HandleSearchInput();
 }
 

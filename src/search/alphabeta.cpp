@@ -10,6 +10,8 @@ namespace zf {
 namespace {
 
 
+#define ZF_INLINE [[gnu::always_inline]] inline
+
 enum StoreFlag : int8_t { FlagExact = 0, FlagCutoff = 1, FlagFailedLow = -1 };
 
 inline void Store(TableEntry& e, int depth, int8_t flag, int score, uint32_t key) {
@@ -83,9 +85,153 @@ bool Search::ReplyCapturesKing(bool fullWidthReply) {
   return true;
 }
 
+// A node's per-ply state, copied from the ply before or emptied.
+template <int Side>
+ZF_INLINE void Search::EnterFullNode(int ply) {
+  Position& p = Pos;
+  p.HashWord1[ply] = p.HashWord1[ply - 1];
+  p.HashWord2[ply] = p.HashWord2[ply - 1];
+  constexpr int shortFlag = Side == White ? WhiteShort : BlackShort;
+  constexpr int longFlag = Side == White ? WhiteLong : BlackLong;
+  p.CastleLost[shortFlag][ply] = p.CastleLost[shortFlag][ply - 2];
+  p.CastleLost[longFlag][ply] = p.CastleLost[longFlag][ply - 2];
+  PlyIllegalCount[ply] = 0;
+  StalemateFound = 0;
+  PlyMoveIndex[ply] = 0;
+  PvTable[ply].From[ply] = 0;
+  BookMoveFound = 0;
+}
+
+// Null move: let the opponent move twice; true when that still does not help it (a cut).
+template <int Side>
+ZF_INLINE bool Search::NullMoveCuts(int ply) {
+  constexpr int Other = 1 - Side;
+  Position& p = Pos;
+  const bool allowed = (Side == White ? p.PlyMaterial[ply] >= Alpha : p.PlyMaterial[ply] <= Beta) &&
+                       NullMoveReduction == 0 && p.SearchDepth - ply > 2 && ply > 2 &&
+                       p.WhitePieceCount > 0 && p.BlackPieceCount > 0 && p.PlyGivesCheck[ply - 1] == 0;
+  if (!allowed) return false;
+  NullMoveReduction = 2;
+  SinceIrreversible[ply] = 0;
+  p.SearchDepth -= 2;
+  p.PlyGivesCheck[ply] = 0;
+  PlyAlpha[ply] = Alpha;
+  PlyBeta[ply] = Beta;
+  // No move stands at this ply: nothing for the reply to recapture, castle-refute or take en passant.
+  p.PlyFrom[ply] = p.PlyTo[ply] = p.PlyKind[ply] = p.PlyCaptured[ply] = 0;
+  p.MoveFrom = p.MoveTo = 0;
+  FullNode<Other>();
+  Alpha = PlyAlpha[ply];
+  Beta = PlyBeta[ply];
+  p.SearchDepth += 2;
+  NullMoveReduction = 0;
+  if (Side == White ? NodeScore >= Beta : NodeScore <= Alpha) return true;
+  StalemateFound = 0;
+  PlyIllegalCount[ply] = 0;
+  return false;
+}
+
+// A score for the position after the move from the reply's table entry, when its depth and
+// bound allow; the entry's move is ordered first in the reply either way.
+template <int Side>
+ZF_INLINE bool Search::TableScores(int ply, const TableEntry& e, uint32_t key) {
+  Position& p = Pos;
+  if (e.Key != key) return false;
+  p.HashMoveFrom = e.From;
+  p.HashMoveTo = e.To;
+  if (e.Depth < p.SearchDepth - ply || e.Score < -MateRange || e.Score > MateRange || p.PvFollow[ply] == 1)
+    return false;
+  if (e.Flag == FlagExact || (e.Flag == FlagCutoff && (Side == White ? e.Score >= Beta : e.Score <= Alpha)) ||
+      (e.Flag == FlagFailedLow && (Side == White ? e.Score <= Alpha : e.Score >= Beta))) {
+    NodeScore = e.Score;
+    return true;
+  }
+  return false;
+}
+
+// The reply's search for the move made at ply: extended after a check or a pawn's advance to the
+// last ranks, else from the table, pruned at the frontier, or searched at full width or in
+// quiescence. Gives the move index the node's loop goes on from.
+template <int Side>
+ZF_INLINE int Search::ScoreMove(int ply, int i, int inCheck, uint32_t key) {
+  constexpr int Other = 1 - Side;
+  Position& p = Pos;
+  const bool extensions = SearchExtensions == 1 && p.SearchDepth < ExtensionLimit;
+  if (extensions && inCheck == 1 && (Side == White ? BlackCheckExtensions : WhiteCheckExtensions) == 0) {
+    int& ownChecks = Side == White ? WhiteCheckExtensions : BlackCheckExtensions;
+    if (!ReplyCapturesKing<Side>(true)) {
+      ++ownChecks;
+      ++p.SearchDepth;
+      FullNode<Other>();
+      --p.SearchDepth;
+      --ownChecks;
+    }
+    return RestoreAfterReply(ply);
+  }
+  if (extensions && p.PlyMoved[ply] == Own<Side>(WhitePawn) && (Side == White ? p.PlyTo[ply] > 93 : p.PlyTo[ply] < 50) &&
+      ply >= p.SearchDepth - 1) {
+    ++p.SearchDepth;
+    FullNode<Other>();
+    --p.SearchDepth;
+    return RestoreAfterReply(ply);
+  }
+  const TableEntry& e = (Side == White ? TableBlackToMove : TableWhiteToMove)[p.PlyHashIndex[ply] & TableMask];
+  if (TableScores<Side>(ply, e, key)) return i;
+  if (ply >= p.SearchDepth - 1) {
+    const int material = p.PlyMaterial[ply];
+    if (Alpha - 100 < material && material < Beta + 100) Eval.Evaluate(p);
+    NodeScore = p.PlyMaterial[ply];
+    const bool pruned = p.PlyGivesCheck[ply] == 0 && inCheck == 0 && p.PlyKind[ply] == KindNormal &&
+                        p.SearchDepth > 3 && (Side == White ? NodeScore <= Alpha : NodeScore >= Beta);
+    if (pruned) return RestoreAfterReply(ply);
+  }
+  if (ply == 2 && GameTimeLeft == 0) {
+    RootMoveCounter = i;
+    ShowProgress();
+  }
+  if ((inCheck == 1 || p.PlyMoved[ply] == Own<Side>(WhiteKing)) && ReplyCapturesKing<Side>(ply < p.SearchDepth))
+    ;
+  else if (ply == p.SearchDepth)
+    Quiesce<Other>();
+  else
+    FullNode<Other>();
+  return RestoreAfterReply(ply);
+}
+
+// The move's score against the window: killer, the move remembered for the position, the table
+// entry and the line; true on a cut-off.
+template <int Side>
+ZF_INLINE bool Search::RecordScore(int ply, uint32_t key) {
+  Position& p = Pos;
+  const int depth = p.SearchDepth - ply;
+  TableEntry& entry = (Side == White ? TableBlackToMove : TableWhiteToMove)[p.PlyHashIndex[ply] & TableMask];
+  if (Side == White ? NodeScore <= Alpha : NodeScore >= Beta) {
+    Store(entry, depth, FlagFailedLow, NodeScore, key);
+    return false;
+  }
+  if (Side == White ? NodeScore > KillerScore[ply] : NodeScore < KillerScore[ply]) {
+    KillerScore[ply] = NodeScore;
+    p.KillerFrom[ply] = p.MoveFrom;
+    p.KillerTo[ply] = p.MoveTo;
+  }
+  if (ply > 2) {
+    TableEntry& before = (Side == White ? TableWhiteToMove : TableBlackToMove)[p.PlyHashIndex[ply - 1] & TableMask];
+    before.From = static_cast<int8_t>(p.MoveFrom);
+    before.To = static_cast<int8_t>(p.MoveTo);
+  }
+  if (Side == White ? NodeScore >= Beta : NodeScore <= Alpha) {
+    Store(entry, depth, FlagCutoff, NodeScore, key);
+    if (ply == 2 && NullMoveReduction == 0) UpdatePv();
+    return true;
+  }
+  Store(entry, depth, FlagExact, NodeScore, key);
+  (Side == White ? Alpha : Beta) = NodeScore;
+  if (NullMoveReduction == 0) UpdatePv();
+  return false;
+}
+
 template <int Side>
 void Search::FullNode() {
-  constexpr int Other = 1 - Side;
   Position& p = Pos;
   if constexpr (Side == White) {
     if (p.SearchDepth >= 49) StopSearch = 1;
@@ -102,17 +248,7 @@ void Search::FullNode() {
     NodeScore = p.PlyMaterial[ply];
     return leave();
   }
-  p.HashWord1[ply] = p.HashWord1[ply - 1];
-  p.HashWord2[ply] = p.HashWord2[ply - 1];
-  constexpr int shortFlag = Side == White ? WhiteShort : BlackShort;
-  constexpr int longFlag = Side == White ? WhiteLong : BlackLong;
-  p.CastleLost[shortFlag][ply] = p.CastleLost[shortFlag][ply - 2];
-  p.CastleLost[longFlag][ply] = p.CastleLost[longFlag][ply - 2];
-  PlyIllegalCount[ply] = 0;
-  StalemateFound = 0;
-  PlyMoveIndex[ply] = 0;
-  PvTable[ply].From[ply] = 0;
-  BookMoveFound = 0;
+  EnterFullNode<Side>(ply);
 
   if (ply == 2 && p.Game.GameIndex < 20 && AnalysisOn == 0 && UseBook == 1 && (p.SearchDepth == 2 || BookOnce == 1)) {
     BookOnce = 0;
@@ -123,48 +259,10 @@ void Search::FullNode() {
     }
     SearchStart = Now();
   }
+  if (GenerateOrRefute<Side>(ply) || NullMoveCuts<Side>(ply)) return leave();
 
-  p.template Generate<Side>();
-  int& kingCapture = Side == White ? p.WhiteKingCapture : p.BlackKingCapture;
-  if (kingCapture) {
-    kingCapture = 0;
-    ++PlyIllegalCount[ply - 1];
-    NodeScore = Side == White ? KingCaptureScore - ply : ply - KingCaptureScore;
-    return leave();
-  }
-
-  // Null move: let the opponent move twice; if that still does not help it, cut.
-  const bool nullAllowed = (Side == White ? p.PlyMaterial[ply] >= Alpha : p.PlyMaterial[ply] <= Beta) &&
-                           NullMoveReduction == 0 && p.SearchDepth - ply > 2 && ply > 2 &&
-                           p.WhitePieceCount > 0 && p.BlackPieceCount > 0 && p.PlyGivesCheck[ply - 1] == 0;
-  if (nullAllowed) {
-    NullMoveReduction = 2;
-    SinceIrreversible[ply] = 0;
-    p.SearchDepth -= 2;
-    p.PlyGivesCheck[ply] = 0;
-    PlyAlpha[ply] = Alpha;
-    PlyBeta[ply] = Beta;
-    // No move stands at this ply: nothing for the reply to recapture, castle-refute or take en passant.
-    p.PlyFrom[ply] = p.PlyTo[ply] = p.PlyKind[ply] = p.PlyCaptured[ply] = 0;
-    p.MoveFrom = p.MoveTo = 0;
-    FullNode<Other>();
-    Alpha = PlyAlpha[ply];
-    Beta = PlyBeta[ply];
-    p.SearchDepth += 2;
-    NullMoveReduction = 0;
-    if (Side == White ? NodeScore >= Beta : NodeScore <= Alpha) return leave();
-    StalemateFound = 0;
-    PlyIllegalCount[ply] = 0;
-  }
-
-  TableEntry* const replyTable = Side == White ? TableBlackToMove : TableWhiteToMove;
-  TableEntry* const ownTable = Side == White ? TableWhiteToMove : TableBlackToMove;
-  int& ownChecks = Side == White ? WhiteCheckExtensions : BlackCheckExtensions;
-  const int& otherChecks = Side == White ? BlackCheckExtensions : WhiteCheckExtensions;
   const int inCheck = p.PlyGivesCheck[ply - 1];
   const int count = p.PlyMoveCount[ply];
-  constexpr int ownKing = Own<Side>(WhiteKing);
-
   for (i = 1; i <= count; ++i) {
     ++NodeCount;
     p.HashMoveFrom = p.HashMoveTo = 0;
@@ -185,7 +283,7 @@ void Search::FullNode() {
     if (p.PlyFrom[ply] == p.PvFrom[ply] && p.PlyTo[ply] == p.PvTo[ply] && p.PvFollow[ply - 1] == 1)
       p.PvFollow[ply] = 1;
     p.template MakeMoveFull<Side>();
-    __builtin_prefetch(&replyTable[p.PlyHashIndex[ply] & TableMask]);
+    __builtin_prefetch(&(Side == White ? TableBlackToMove : TableWhiteToMove)[p.PlyHashIndex[ply] & TableMask]);
     GivesCheck<Side>();
     // A move whose score comes without a reply search has no line below it.
     PvTable[ply + 1].From[ply + 1] = 0;
@@ -194,94 +292,16 @@ void Search::FullNode() {
     const bool reversible = p.PlyCaptured[ply] == Empty && p.PlyKind[ply] == KindNormal &&
                             p.PlyMoved[ply] != Own<Side>(WhitePawn);
     SinceIrreversible[ply] = reversible ? SinceIrreversible[ply - 1] + 1 : 0;
-    if (Repeats(ply)) {
+    if (Repeats(ply))
       NodeScore = 0;
-    } else {
-      bool tableScore = false;
-      if (SearchExtensions == 1 && p.SearchDepth < ExtensionLimit && otherChecks == 0 && inCheck == 1) {
-        if (!ReplyCapturesKing<Side>(true)) {
-          ++ownChecks;
-          ++p.SearchDepth;
-          FullNode<Other>();
-          --p.SearchDepth;
-          --ownChecks;
-        }
-      } else if (SearchExtensions == 1 && p.SearchDepth < ExtensionLimit && p.PlyMoved[ply] == Own<Side>(WhitePawn) &&
-                 (Side == White ? p.PlyTo[ply] > 93 : p.PlyTo[ply] < 50) && ply >= p.SearchDepth - 1) {
-        ++p.SearchDepth;
-        FullNode<Other>();
-        --p.SearchDepth;
-      } else {
-        const TableEntry& e = replyTable[p.PlyHashIndex[ply] & TableMask];
-        if (e.Key == key) {
-          p.HashMoveFrom = e.From;
-          p.HashMoveTo = e.To;
-          if (e.Depth >= p.SearchDepth - ply && e.Score >= -MateRange && e.Score <= MateRange && p.PvFollow[ply] != 1) {
-            if (e.Flag == FlagExact ||
-                (e.Flag == FlagCutoff && (Side == White ? e.Score >= Beta : e.Score <= Alpha)) ||
-                (e.Flag == FlagFailedLow && (Side == White ? e.Score <= Alpha : e.Score >= Beta))) {
-              NodeScore = e.Score;
-              tableScore = true;
-            }
-          }
-        }
-        if (!tableScore) {
-          bool pruned = false;
-          if (ply >= p.SearchDepth - 1) {
-            const int material = p.PlyMaterial[ply];
-            if (Alpha - 100 < material && material < Beta + 100) Eval.Evaluate(p);
-            NodeScore = p.PlyMaterial[ply];
-            pruned = p.PlyGivesCheck[ply] == 0 && inCheck == 0 && p.PlyKind[ply] == KindNormal &&
-                     p.SearchDepth > 3 && (Side == White ? NodeScore <= Alpha : NodeScore >= Beta);
-          }
-          if (!pruned) {
-            if (ply == 2 && GameTimeLeft == 0) {
-              RootMoveCounter = i;
-              ShowProgress();
-            }
-            if ((inCheck == 1 || p.PlyMoved[ply] == ownKing) && ReplyCapturesKing<Side>(ply < p.SearchDepth))
-              ;
-            else if (ply == p.SearchDepth)
-              Quiesce<Other>();
-            else
-              FullNode<Other>();
-          }
-        }
-      }
-      if (!tableScore) i = RestoreAfterReply(ply);
-    }
-
+    else
+      i = ScoreMove<Side>(ply, i, inCheck, key);
     p.template UnmakeMoveFull<Side>();
 
     Elapsed = static_cast<int>(Now() - SearchStart);
     if (NullMoveReduction == 0 && p.PvFrom[2] > 0 && (Elapsed > MoveTimeLimit || NodeCount >= NodeLimit))
       StopSearch = 1;
-    if (StopSearch == 1) return leave();
-
-    const int depth = p.SearchDepth - ply;
-    TableEntry& entry = replyTable[p.PlyHashIndex[ply] & TableMask];
-    if (Side == White ? NodeScore > Alpha : NodeScore < Beta) {
-      if (Side == White ? NodeScore > KillerScore[ply] : NodeScore < KillerScore[ply]) {
-        KillerScore[ply] = NodeScore;
-        p.KillerFrom[ply] = p.MoveFrom;
-        p.KillerTo[ply] = p.MoveTo;
-      }
-      if (ply > 2) {
-        TableEntry& before = ownTable[p.PlyHashIndex[ply - 1] & TableMask];
-        before.From = static_cast<int8_t>(p.MoveFrom);
-        before.To = static_cast<int8_t>(p.MoveTo);
-      }
-      if (Side == White ? NodeScore >= Beta : NodeScore <= Alpha) {
-        Store(entry, depth, FlagCutoff, NodeScore, key);
-        if (ply == 2 && NullMoveReduction == 0) UpdatePv();
-        return leave();
-      }
-      Store(entry, depth, FlagExact, NodeScore, key);
-      (Side == White ? Alpha : Beta) = NodeScore;
-      if (NullMoveReduction == 0) UpdatePv();
-    } else {
-      Store(entry, depth, FlagFailedLow, NodeScore, key);
-    }
+    if (StopSearch == 1 || RecordScore<Side>(ply, key)) return leave();
     EventPoll();
   }
   NodeScore = Side == White ? Alpha : Beta;

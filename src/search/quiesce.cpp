@@ -77,14 +77,7 @@ void Search::Quiesce() {
   PlyIllegalCount[ply] = 0;
   PvTable[ply].From[ply] = 0;
 
-  p.template Generate<Side>();
-  int& kingCapture = Side == White ? p.WhiteKingCapture : p.BlackKingCapture;
-  if (kingCapture) {
-    kingCapture = 0;
-    ++PlyIllegalCount[ply - 1];
-    NodeScore = Side == White ? KingCaptureScore - ply : ply - KingCaptureScore;
-    return leave();
-  }
+  if (GenerateOrRefute<Side>(ply)) return leave();
   const int count = p.PlyMoveCount[ply];
   if (count == 0 || ply > p.SearchDepth + 10 || p.SearchDepth > 48 || Eval.MaterialDrawFlag == 1) {
     Eval.MaterialDrawFlag = 0;
@@ -94,7 +87,7 @@ void Search::Quiesce() {
 
   // Stand pat; a side in check may not.
   NodeScore = p.PlyMaterial[ply];
-  if (p.PlyGivesCheck[ply - 1] == 1) NodeScore = Side == White ? ply - 16003 : 16003 - ply;
+  if (p.PlyGivesCheck[ply - 1] == 1) NodeScore = Side == White ? ply - CheckedStandPat : CheckedStandPat - ply;
   if constexpr (Side == White) {
     if (NodeScore > Alpha) Alpha = NodeScore;
     if (Alpha >= Beta) return leave();

@@ -33,6 +33,8 @@ constexpr int KingCaptureScore = 16004;  // minus the ply of the capture
 constexpr int MateScore = 16000;
 constexpr int MateRange = 15900;
 constexpr int OpenBound = 16001;
+// A side in check may not stand pat in quiescence: it starts from a king capture's score.
+constexpr int CheckedStandPat = KingCaptureScore - 1;
 
 // Entries per table of the full size (two tables of 40 MiB).
 constexpr int64_t DefaultTableEntries = 4194304;
@@ -250,10 +252,30 @@ class Search {
   void ForgetUnplayableLine();
   template <int Side> bool RootBookMove();
   template <int Side> bool ReplyCapturesKing(bool fullWidthReply);
+  // The steps of a full-width node.
+  template <int Side> void EnterFullNode(int ply);
+  template <int Side> bool NullMoveCuts(int ply);
+  template <int Side> bool TableScores(int ply, const TableEntry& e, uint32_t key);
+  template <int Side> int ScoreMove(int ply, int i, int inCheck, uint32_t key);
+  template <int Side> bool RecordScore(int ply, uint32_t key);
   void BeginHeader(int from, int to);
   void ShowProgress();
   void ShowSummary();
   void ShowPv(int score, bool lowerBound);
+
+  // The side's moves; true when one of them takes the king, so that the move into this node was
+  // illegal: that move gets the score of the king's capture.
+  template <int Side>
+  bool GenerateOrRefute(int ply) {
+    Position& p = Pos;
+    p.template Generate<Side>();
+    int& kingCapture = Side == White ? p.WhiteKingCapture : p.BlackKingCapture;
+    if (!kingCapture) return false;
+    kingCapture = 0;
+    ++PlyIllegalCount[ply - 1];
+    NodeScore = Side == White ? KingCaptureScore - ply : ply - KingCaptureScore;
+    return true;
+  }
 
   // The user interface's poll and clock, every PollInterval moves tried.
   void EventPoll() {
