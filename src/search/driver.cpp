@@ -26,8 +26,8 @@ Search::Search(Position& pos, int64_t entries) : Pos(pos), Ui(&NullInterface()) 
   ProbeBook = [](Search& s) {
     Position& p = s.Pos;
     s.Ui->ClearInfoList();
-    return BookProbe(s.BookPath, p.HashWord1[p.Ply], p.StartKey, p.SideToMove, static_cast<uint32_t>(Now()),
-                     [&s] { s.Ui->KeepResponsive(); });
+    return s.Book.Probe(s.BookPath, p.HashWord1[p.Ply], p.StartKey, p.SideToMove, static_cast<uint32_t>(Now()),
+                        [&s] { s.Ui->KeepResponsive(); });
   };
   Dashes_.assign(210, '-');
   Header_.reserve(256);

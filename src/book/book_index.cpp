@@ -1,0 +1,210 @@
+#include "book/book_index.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "book/book_reader.h"
+
+namespace zf {
+
+namespace {
+
+constexpr int LowBits = 14;  // key bits kept in a posting; the rest pick the bucket
+constexpr uint32_t LowMask = (1u << LowBits) - 1;
+constexpr size_t Buckets = size_t{1} << (32 - LowBits);
+constexpr int PollRecords = 64;     // records read between two polls while building
+constexpr size_t PollBuckets = 4096;  // buckets sorted between two polls
+
+enum ResultCode : uint32_t { OtherResult = 0, WhiteWin = 1, Draw = 2, BlackWin = 3 };
+
+ResultCode Classify(const std::string& text) {
+  if (text == "1/2-1/2") return Draw;
+  if (text == "1-0") return WhiteWin;
+  if (text == "0-1") return BlackWin;
+  return OtherResult;
+}
+
+void Count(BookCandidate* c, uint32_t result) {
+  int* count = result == WhiteWin ? &c->WhiteWins : result == Draw ? &c->Draws : result == BlackWin ? &c->BlackWins : nullptr;
+  if (count && *count < INT_MAX) ++*count;
+}
+
+uint32_t LowKey(uint32_t posting) { return posting >> (32 - LowBits); }
+
+// Stable: the records' order inside one key decides the order of the candidates.
+void SortBucket(uint32_t* first, uint32_t* last) {
+  const auto byKey = [](uint32_t a, uint32_t b) { return LowKey(a) < LowKey(b); };
+  if (last - first <= 32) {
+    for (uint32_t* i = first + 1; i < last; ++i) {
+      const uint32_t v = *i;
+      uint32_t* j = i;
+      for (; j > first && byKey(v, j[-1]); --j) *j = j[-1];
+      *j = v;
+    }
+  } else {
+    std::stable_sort(first, last, byKey);
+  }
+}
+
+// Finds the candidate for (from, to), appending it when new; `slot` maps the pair to its number.
+BookCandidate& CandidateFor(std::vector<BookCandidate>* candidates, std::vector<int>* slot, int from, int to) {
+  int& index = (*slot)[from * 256 + to];
+  if (index < 0) {
+    index = static_cast<int>(candidates->size());
+    candidates->push_back(BookCandidate{from, to, 0, 0, 0});
+  }
+  return (*candidates)[index];
+}
+
+}  // namespace
+
+BookIndex::BookIndex(uint64_t maxPositions)
+    : maxPositions_(std::min<uint64_t>(maxPositions, UINT32_MAX)), slot_(256 * 256, -1) {}
+
+uint64_t BookIndex::MemoryBytes() const {
+  return bucketStart_.capacity() * sizeof(uint32_t) + postings_.capacity() * sizeof(uint32_t) +
+         startCandidates_.capacity() * sizeof(BookCandidate) + slot_.capacity() * sizeof(int);
+}
+
+bool BookIndex::Identify(const std::string& path, FileIdentity* id) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  id->Device = static_cast<uint64_t>(st.st_dev);
+  id->Inode = static_cast<uint64_t>(st.st_ino);
+  id->Size = static_cast<uint64_t>(st.st_size);
+  id->ModifiedSeconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+  id->ModifiedNanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+  return true;
+}
+
+void BookIndex::Forget() {
+  valid_ = opened_ = indexed_ = false;
+  records_ = 0;
+  std::vector<uint32_t>().swap(bucketStart_);
+  std::vector<uint32_t>().swap(postings_);
+  startCandidates_.clear();
+}
+
+bool BookIndex::Refresh(const std::string& path, uint32_t startKey, const std::function<void()>& poll) {
+  FileIdentity now;
+  if (!Identify(path, &now)) {
+    Forget();
+    return false;
+  }
+  if (valid_ && path == path_ && startKey == startKey_ && now == identity_) return opened_;
+  Forget();
+  // The identity is taken before reading: a change while the file is read shows at the next probe.
+  path_ = path;
+  startKey_ = startKey;
+  identity_ = now;
+  opened_ = Build(path, startKey, poll);
+  valid_ = true;
+  return opened_;
+}
+
+bool BookIndex::Build(const std::string& path, uint32_t startKey, const std::function<void()>& poll) {
+  BookReader reader(path);
+  if (!reader.IsOpen()) return false;
+
+  // Every position of a record but the last, once per record, with the move played from it.
+  // The start position is left out: from it every record counts, so its candidates are kept ready.
+  std::vector<uint64_t> raw;  // key << 32 | result << 16 | from << 8 | to, in record order
+  raw.reserve(static_cast<size_t>(std::min<uint64_t>(reader.Size() / 7, maxPositions_)));
+  std::vector<uint32_t> bucketSize(Buckets, 0);
+  // Keys seen in the current record: an open-addressed set, emptied by moving to a new mark.
+  std::vector<uint32_t> seenKey(1024), seenMark(1024, 0);
+  uint32_t mark = 0;
+  bool tooLarge = false;
+
+  BookRecord record;
+  for (long k = 0;; ++k) {
+    if (poll && k % PollRecords == 0) poll();
+    if (!reader.Next(&record)) break;
+    ++records_;
+    const size_t n = record.Entries.size();
+    if (n < 2 || tooLarge) continue;
+    const uint32_t result = Classify(record.Result);
+    Count(&CandidateFor(&startCandidates_, &slot_, record.Entries[0].From, record.Entries[0].To), result);
+
+    if (seenMark.size() < 2 * n) {
+      size_t size = seenMark.size();
+      while (size < 2 * n) size *= 2;
+      seenKey.assign(size, 0);
+      seenMark.assign(size, 0);
+      mark = 0;
+    }
+    if (++mark == 0) {
+      std::fill(seenMark.begin(), seenMark.end(), 0);
+      mark = 1;
+    }
+    const size_t mask = seenMark.size() - 1;
+    for (size_t i = 0; i + 1 < n; ++i) {
+      const uint32_t key = record.Entries[i].Key;
+      if (key == startKey) continue;
+      size_t h = (key * 0x9E3779B1u) & mask;
+      while (seenMark[h] == mark && seenKey[h] != key) h = (h + 1) & mask;
+      if (seenMark[h] == mark) continue;  // only the first place of a position in a record counts
+      seenMark[h] = mark;
+      seenKey[h] = key;
+      if (raw.size() >= maxPositions_) {
+        tooLarge = true;
+        break;
+      }
+      const BookEntry& next = record.Entries[i + 1];
+      raw.push_back(uint64_t{key} << 32 | result << 16 | uint32_t{next.From} << 8 | next.To);
+      ++bucketSize[key >> LowBits];
+    }
+  }
+  for (const BookCandidate& c : startCandidates_) slot_[c.From * 256 + c.To] = -1;
+  if (tooLarge) {
+    startCandidates_.clear();
+    return true;  // readable, but probes read it whole
+  }
+
+  // Counting sort into the buckets keeps the record order; then each bucket is ordered by key.
+  bucketStart_.assign(Buckets + 1, 0);
+  for (size_t b = 0; b < Buckets; ++b) bucketStart_[b + 1] = bucketStart_[b] + bucketSize[b];
+  std::vector<uint32_t>().swap(bucketSize);
+  postings_.resize(raw.size());
+  {
+    std::vector<uint32_t> next(bucketStart_.begin(), bucketStart_.end() - 1);
+    for (const uint64_t r : raw) {
+      const auto key = static_cast<uint32_t>(r >> 32);
+      postings_[next[key >> LowBits]++] = (key & LowMask) << (32 - LowBits) | static_cast<uint32_t>(r & 0x3FFFF);
+    }
+  }
+  std::vector<uint64_t>().swap(raw);
+  for (size_t b = 0; b < Buckets; ++b) {
+    if (poll && b % PollBuckets == 0) poll();
+    SortBucket(postings_.data() + bucketStart_[b], postings_.data() + bucketStart_[b + 1]);
+  }
+  indexed_ = true;
+  return true;
+}
+
+BookProbeResult BookIndex::Probe(const std::string& path, uint32_t key, uint32_t startKey, int sideToMove,
+                                 uint32_t seed, const std::function<void()>& poll) {
+  BookProbeResult result;
+  if (!Refresh(path, startKey, poll)) return result;
+  if (!indexed_) return BookProbe(path, key, startKey, sideToMove, seed, poll);
+  result.Opened = true;
+  if (key == startKey) {
+    result.Candidates = startCandidates_;
+  } else {
+    const uint32_t* first = postings_.data() + bucketStart_[key >> LowBits];
+    const uint32_t* last = postings_.data() + bucketStart_[(key >> LowBits) + 1];
+    const uint32_t low = key & LowMask;
+    first = std::lower_bound(first, last, low, [](uint32_t p, uint32_t k) { return LowKey(p) < k; });
+    for (; first != last && LowKey(*first) == low; ++first) {
+      const uint32_t p = *first;
+      Count(&CandidateFor(&result.Candidates, &slot_, (p >> 8) & 0xFF, p & 0xFF), (p >> 16) & 3);
+    }
+    for (const BookCandidate& c : result.Candidates) slot_[c.From * 256 + c.To] = -1;
+  }
+  ChooseBookMove(&result, sideToMove, seed);
+  return result;
+}
+
+}  // namespace zf
