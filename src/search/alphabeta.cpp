@@ -103,7 +103,6 @@ void Search::FullNode() {
       StopSearch = 1;
       return leave();
     }
-    SearchStart = Now();
   }
 
   p.template Generate<Side>();

@@ -1,5 +1,7 @@
 // The computer move driver: mates, the end of the game, stops, the book at the root, hints.
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "helpers.h"
 
@@ -227,6 +229,23 @@ TEST(ComputerMove, BookMovesArePlayedOnlyWhenLegalAndNeverAsAHint) {
       EXPECT_NE(Text(a.LastPlayed()), c.Offered);
     }
   }
+}
+
+TEST(ComputerMove, TheBookReadCountsAgainstTheMoveTime) {
+  // A slow book read leaves less time to think, or the clock runs out on a large book.
+  Arena a{std::string(StartFen)};
+  int probes = 0;
+  a.S->UseBook = 1;
+  a.S->ProbeBook = [&](Search&) {
+    ++probes;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return BookProbeResult{};
+  };
+  a.S->MoveTimeLimit = 100;
+  a.S->ComputerMove();
+  ASSERT_GE(probes, 1);
+  ASSERT_EQ(a.Pos->Game.GameIndex, 1);
+  EXPECT_GE(a.S->Elapsed, 300);
 }
 
 TEST(ComputerMove, BookIsLeftAloneFromTheTwentiethHalfMove) {
