@@ -1,9 +1,11 @@
 #include "book/book_index.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "book/book_reader.h"
 
@@ -15,7 +17,8 @@ constexpr int LowBits = 14;  // key bits kept in a posting; the rest pick the bu
 constexpr uint32_t LowMask = (1u << LowBits) - 1;
 constexpr size_t Buckets = size_t{1} << (32 - LowBits);
 constexpr int PollRecords = 64;     // records read between two polls while building
-constexpr size_t PollBuckets = 4096;  // buckets sorted between two polls
+constexpr int GroupBits = 11;        // top key bits that pick the group sorted on its own
+constexpr size_t Groups = size_t{1} << GroupBits;
 
 enum ResultCode : uint32_t { OtherResult = 0, WhiteWin = 1, Draw = 2, BlackWin = 3 };
 
@@ -33,21 +36,6 @@ void Count(BookCandidate* c, uint32_t result) {
 
 uint32_t LowKey(uint32_t posting) { return posting >> (32 - LowBits); }
 
-// Stable: the records' order inside one key decides the order of the candidates.
-void SortBucket(uint32_t* first, uint32_t* last) {
-  const auto byKey = [](uint32_t a, uint32_t b) { return LowKey(a) < LowKey(b); };
-  if (last - first <= 32) {
-    for (uint32_t* i = first + 1; i < last; ++i) {
-      const uint32_t v = *i;
-      uint32_t* j = i;
-      for (; j > first && byKey(v, j[-1]); --j) *j = j[-1];
-      *j = v;
-    }
-  } else {
-    std::stable_sort(first, last, byKey);
-  }
-}
-
 // Finds the candidate for (from, to), appending it when new; `slot` maps the pair to its number.
 BookCandidate& CandidateFor(std::vector<BookCandidate>* candidates, std::vector<int>* slot, int from, int to) {
   int& index = (*slot)[from * 256 + to];
@@ -59,6 +47,23 @@ BookCandidate& CandidateFor(std::vector<BookCandidate>* candidates, std::vector<
 }
 
 }  // namespace
+
+template <typename T>
+T* LargePageAllocator<T>::allocate(size_t n) {
+  constexpr size_t LargePage = size_t{2} << 20;
+  const size_t bytes = n * sizeof(T);
+  if (bytes < LargePage) {
+    if (void* p = std::malloc(bytes ? bytes : 1)) return static_cast<T*>(p);
+    throw std::bad_alloc();
+  }
+  const size_t rounded = (bytes + LargePage - 1) / LargePage * LargePage;
+  void* p = std::aligned_alloc(LargePage, rounded);
+  if (!p) throw std::bad_alloc();
+  madvise(p, rounded, MADV_HUGEPAGE);  // a hint; without it all works the same, only slower
+  return static_cast<T*>(p);
+}
+template struct LargePageAllocator<uint32_t>;
+template struct LargePageAllocator<uint64_t>;
 
 BookIndex::BookIndex(uint64_t maxPositions)
     : maxPositions_(std::min<uint64_t>(maxPositions, UINT32_MAX)), slot_(256 * 256, -1) {}
@@ -83,7 +88,7 @@ void BookIndex::Forget() {
   valid_ = opened_ = indexed_ = false;
   records_ = 0;
   std::vector<uint32_t>().swap(bucketStart_);
-  std::vector<uint32_t>().swap(postings_);
+  LargePageVector<uint32_t>().swap(postings_);
   startCandidates_.clear();
 }
 
@@ -108,11 +113,12 @@ bool BookIndex::Build(const std::string& path, uint32_t startKey, const std::fun
   BookReader reader(path);
   if (!reader.IsOpen()) return false;
 
-  // Every position of a record but the last, once per record, with the move played from it.
-  // The start position is left out: from it every record counts, so its candidates are kept ready.
-  std::vector<uint64_t> raw;  // key << 32 | result << 16 | from << 8 | to, in record order
+  // Every position of a record but the last, once per record, with the move played from it, in
+  // record order. The start position is left out: from it every record counts, so its candidates
+  // are kept ready.
+  LargePageVector<uint64_t> raw;  // key << 32 | result << 16 | from << 8 | to
   raw.reserve(static_cast<size_t>(std::min<uint64_t>(reader.Size() / 7, maxPositions_)));
-  std::vector<uint32_t> bucketSize(Buckets, 0);
+  std::vector<size_t> groupStart(Groups + 1, 0);
   // Keys seen in the current record: an open-addressed set, emptied by moving to a new mark.
   std::vector<uint32_t> seenKey(1024), seenMark(1024, 0);
   uint32_t mark = 0;
@@ -154,7 +160,7 @@ bool BookIndex::Build(const std::string& path, uint32_t startKey, const std::fun
       }
       const BookEntry& next = record.Entries[i + 1];
       raw.push_back(uint64_t{key} << 32 | result << 16 | uint32_t{next.From} << 8 | next.To);
-      ++bucketSize[key >> LowBits];
+      ++groupStart[(key >> (32 - GroupBits)) + 1];
     }
   }
   for (const BookCandidate& c : startCandidates_) slot_[c.From * 256 + c.To] = -1;
@@ -163,23 +169,42 @@ bool BookIndex::Build(const std::string& path, uint32_t startKey, const std::fun
     return true;  // readable, but probes read it whole
   }
 
-  // Counting sort into the buckets keeps the record order; then each bucket is ordered by key.
-  bucketStart_.assign(Buckets + 1, 0);
-  for (size_t b = 0; b < Buckets; ++b) bucketStart_[b + 1] = bucketStart_[b] + bucketSize[b];
-  std::vector<uint32_t>().swap(bucketSize);
-  postings_.resize(raw.size());
+  // Into groups by the top key bits, then a stable radix sort of each group by the rest of the
+  // key, in the cache: the records keep their order inside a key, which is the candidates' order.
+  for (size_t g = 0; g < Groups; ++g) groupStart[g + 1] += groupStart[g];
+  LargePageVector<uint64_t> grouped(raw.size());
   {
-    std::vector<uint32_t> next(bucketStart_.begin(), bucketStart_.end() - 1);
-    for (const uint64_t r : raw) {
-      const auto key = static_cast<uint32_t>(r >> 32);
-      postings_[next[key >> LowBits]++] = (key & LowMask) << (32 - LowBits) | static_cast<uint32_t>(r & 0x3FFFF);
+    std::vector<size_t> next(groupStart.begin(), groupStart.end() - 1);
+    for (const uint64_t r : raw) grouped[next[r >> (64 - GroupBits)]++] = r;
+  }
+  LargePageVector<uint64_t>().swap(raw);
+  bucketStart_.assign(Buckets + 1, 0);
+  postings_.resize(grouped.size());
+  std::vector<uint64_t> sorted;
+  for (size_t g = 0; g < Groups; ++g) {
+    if (poll && g % 64 == 0) poll();
+    uint64_t* group = grouped.data() + groupStart[g];
+    const size_t size = groupStart[g + 1] - groupStart[g];
+    sorted.resize(size);
+    uint64_t* from = group;
+    uint64_t* to = sorted.data();
+    for (int shift = 32; shift < 64 - GroupBits; shift += 11) {
+      const int bits = std::min(11, 64 - GroupBits - shift);
+      const uint64_t mask = (uint64_t{1} << bits) - 1;
+      size_t next[size_t{1} << 11] = {};
+      for (size_t k = 0; k < size; ++k) ++next[(from[k] >> shift) & mask];
+      size_t sum = 0;
+      for (size_t b = 0; b <= mask; ++b) sum += std::exchange(next[b], sum);
+      for (size_t k = 0; k < size; ++k) to[next[(from[k] >> shift) & mask]++] = from[k];
+      std::swap(from, to);
+    }
+    for (size_t k = 0; k < size; ++k) {
+      const auto key = static_cast<uint32_t>(from[k] >> 32);
+      ++bucketStart_[(key >> LowBits) + 1];
+      postings_[groupStart[g] + k] = (key & LowMask) << (32 - LowBits) | static_cast<uint32_t>(from[k] & 0x3FFFF);
     }
   }
-  std::vector<uint64_t>().swap(raw);
-  for (size_t b = 0; b < Buckets; ++b) {
-    if (poll && b % PollBuckets == 0) poll();
-    SortBucket(postings_.data() + bucketStart_[b], postings_.data() + bucketStart_[b + 1]);
-  }
+  for (size_t b = 0; b < Buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
   indexed_ = true;
   return true;
 }

@@ -8,6 +8,7 @@
 // bytes per position are held for the sort.
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,21 @@
 #include "book/book.h"
 
 namespace zf {
+
+// Memory in 2 MiB pages where the system offers them: filling hundreds of megabytes page by small
+// page costs more than the reading of the book itself.
+template <typename T>
+struct LargePageAllocator {
+  using value_type = T;
+  LargePageAllocator() = default;
+  template <typename U>
+  LargePageAllocator(const LargePageAllocator<U>&) {}
+  T* allocate(size_t n);
+  void deallocate(T* p, size_t) { std::free(p); }
+  bool operator==(const LargePageAllocator&) const = default;
+};
+template <typename T>
+using LargePageVector = std::vector<T, LargePageAllocator<T>>;
 
 class BookIndex {
  public:
@@ -62,7 +78,7 @@ class BookIndex {
   // inside a bucket ordered by the low 14 key bits and then by record. One posting:
   // low key bits << 18 | result << 16 | from << 8 | to.
   std::vector<uint32_t> bucketStart_;
-  std::vector<uint32_t> postings_;
+  LargePageVector<uint32_t> postings_;
   std::vector<BookCandidate> startCandidates_;
   std::vector<int> slot_;  // candidate number per (from, to) during a probe; -1 when unused
 };
