@@ -126,9 +126,9 @@ int main(int argc, char** argv) {
   BookProbeResult first;
   const auto build = TimeIt(1, [&] { first = index.Probe(path, startKey, startKey, White, 1); });
   std::printf("  %-40s %9.1f ms\n", "index: first probe (builds the index)", build[0]);
-  std::printf("  index memory %.1f MB: %llu positions, %.1f bytes per record, and 1.3 MB whatever the size\n",
-              static_cast<double>(index.MemoryBytes()) / 1e6, static_cast<unsigned long long>(index.Positions()),
-              records ? 4.0 * static_cast<double>(index.Positions()) / static_cast<double>(records) : 0.0);
+  std::printf("  index memory %.1f MB, %.1f bytes per record (1.3 MB of it whatever the size)\n",
+              static_cast<double>(index.MemoryBytes()) / 1e6,
+              records ? static_cast<double>(index.MemoryBytes()) / static_cast<double>(records) : 0.0);
   for (const auto& p : probes) {
     BookProbeResult result;
     uint32_t seed = 0;

@@ -1,6 +1,5 @@
 #include "book/book_index.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@ constexpr size_t Buckets = size_t{1} << (32 - LowBits);
 constexpr int PollRecords = 64;     // records read between two polls while building
 constexpr int GroupBits = 11;        // top key bits that pick the group sorted on its own
 constexpr size_t Groups = size_t{1} << GroupBits;
+constexpr size_t HotRun = 64;        // records of one position from which its candidates are kept
 
 enum ResultCode : uint32_t { OtherResult = 0, WhiteWin = 1, Draw = 2, BlackWin = 3 };
 
@@ -48,28 +48,12 @@ BookCandidate& CandidateFor(std::vector<BookCandidate>* candidates, std::vector<
 
 }  // namespace
 
-template <typename T>
-T* LargePageAllocator<T>::allocate(size_t n) {
-  constexpr size_t LargePage = size_t{2} << 20;
-  const size_t bytes = n * sizeof(T);
-  if (bytes < LargePage) {
-    if (void* p = std::malloc(bytes ? bytes : 1)) return static_cast<T*>(p);
-    throw std::bad_alloc();
-  }
-  const size_t rounded = (bytes + LargePage - 1) / LargePage * LargePage;
-  void* p = std::aligned_alloc(LargePage, rounded);
-  if (!p) throw std::bad_alloc();
-  madvise(p, rounded, MADV_HUGEPAGE);  // a hint; without it all works the same, only slower
-  return static_cast<T*>(p);
-}
-template struct LargePageAllocator<uint32_t>;
-template struct LargePageAllocator<uint64_t>;
-
 BookIndex::BookIndex(uint64_t maxPositions)
     : maxPositions_(std::min<uint64_t>(maxPositions, UINT32_MAX)), slot_(256 * 256, -1) {}
 
 uint64_t BookIndex::MemoryBytes() const {
   return bucketStart_.capacity() * sizeof(uint32_t) + postings_.capacity() * sizeof(uint32_t) +
+         hot_.capacity() * sizeof(HotPosition) + hotCandidates_.capacity() * sizeof(BookCandidate) +
          startCandidates_.capacity() * sizeof(BookCandidate) + slot_.capacity() * sizeof(int);
 }
 
@@ -88,8 +72,10 @@ void BookIndex::Forget() {
   valid_ = opened_ = indexed_ = false;
   records_ = 0;
   std::vector<uint32_t>().swap(bucketStart_);
-  LargePageVector<uint32_t>().swap(postings_);
+  std::vector<uint32_t>().swap(postings_);
   startCandidates_.clear();
+  hot_.clear();
+  hotCandidates_.clear();
 }
 
 bool BookIndex::Refresh(const std::string& path, uint32_t startKey, const std::function<void()>& poll) {
@@ -116,7 +102,7 @@ bool BookIndex::Build(const std::string& path, uint32_t startKey, const std::fun
   // Every position of a record but the last, once per record, with the move played from it, in
   // record order. The start position is left out: from it every record counts, so its candidates
   // are kept ready.
-  LargePageVector<uint64_t> raw;  // key << 32 | result << 16 | from << 8 | to
+  std::vector<uint64_t> raw;  // key << 32 | result << 16 | from << 8 | to
   raw.reserve(static_cast<size_t>(std::min<uint64_t>(reader.Size() / 7, maxPositions_)));
   std::vector<size_t> groupStart(Groups + 1, 0);
   // Keys seen in the current record: an open-addressed set, emptied by moving to a new mark.
@@ -172,14 +158,15 @@ bool BookIndex::Build(const std::string& path, uint32_t startKey, const std::fun
   // Into groups by the top key bits, then a stable radix sort of each group by the rest of the
   // key, in the cache: the records keep their order inside a key, which is the candidates' order.
   for (size_t g = 0; g < Groups; ++g) groupStart[g + 1] += groupStart[g];
-  LargePageVector<uint64_t> grouped(raw.size());
+  std::vector<uint64_t> grouped(raw.size());
   {
     std::vector<size_t> next(groupStart.begin(), groupStart.end() - 1);
     for (const uint64_t r : raw) grouped[next[r >> (64 - GroupBits)]++] = r;
   }
-  LargePageVector<uint64_t>().swap(raw);
+  std::vector<uint64_t>().swap(raw);
   bucketStart_.assign(Buckets + 1, 0);
   postings_.resize(grouped.size());
+  size_t out = 0;
   std::vector<uint64_t> sorted;
   for (size_t g = 0; g < Groups; ++g) {
     if (poll && g % 64 == 0) poll();
@@ -198,12 +185,27 @@ bool BookIndex::Build(const std::string& path, uint32_t startKey, const std::fun
       for (size_t k = 0; k < size; ++k) to[next[(from[k] >> shift) & mask]++] = from[k];
       std::swap(from, to);
     }
-    for (size_t k = 0; k < size; ++k) {
+    for (size_t k = 0, run = 0; k < size; k += run) {
       const auto key = static_cast<uint32_t>(from[k] >> 32);
-      ++bucketStart_[(key >> LowBits) + 1];
-      postings_[groupStart[g] + k] = (key & LowMask) << (32 - LowBits) | static_cast<uint32_t>(from[k] & 0x3FFFF);
+      for (run = 1; k + run < size && static_cast<uint32_t>(from[k + run] >> 32) == key;) ++run;
+      if (run >= HotRun) {
+        // A position of many records: its candidates are counted now, not at every probe.
+        hot_.push_back({key, static_cast<uint32_t>(hotCandidates_.size()), 0});
+        std::vector<BookCandidate> candidates;
+        for (size_t r = k; r < k + run; ++r)
+          Count(&CandidateFor(&candidates, &slot_, (from[r] >> 8) & 0xFF, from[r] & 0xFF), (from[r] >> 16) & 3);
+        for (const BookCandidate& c : candidates) slot_[c.From * 256 + c.To] = -1;
+        hot_.back().Count = static_cast<uint32_t>(candidates.size());
+        hotCandidates_.insert(hotCandidates_.end(), candidates.begin(), candidates.end());
+        continue;
+      }
+      bucketStart_[(key >> LowBits) + 1] += static_cast<uint32_t>(run);
+      for (size_t r = k; r < k + run; ++r)
+        postings_[out++] = (key & LowMask) << (32 - LowBits) | static_cast<uint32_t>(from[r] & 0x3FFFF);
     }
   }
+  postings_.resize(out);
+  postings_.shrink_to_fit();
   for (size_t b = 0; b < Buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
   indexed_ = true;
   return true;
@@ -215,8 +217,12 @@ BookProbeResult BookIndex::Probe(const std::string& path, uint32_t key, uint32_t
   if (!Refresh(path, startKey, poll)) return result;
   if (!indexed_) return BookProbe(path, key, startKey, sideToMove, seed, poll);
   result.Opened = true;
+  const auto hot = std::lower_bound(hot_.begin(), hot_.end(), key,
+                                    [](const HotPosition& h, uint32_t k) { return h.Key < k; });
   if (key == startKey) {
     result.Candidates = startCandidates_;
+  } else if (hot != hot_.end() && hot->Key == key) {
+    result.Candidates.assign(hotCandidates_.begin() + hot->First, hotCandidates_.begin() + hot->First + hot->Count);
   } else {
     const uint32_t* first = postings_.data() + bucketStart_[key >> LowBits];
     const uint32_t* last = postings_.data() + bucketStart_[(key >> LowBits) + 1];

@@ -3,12 +3,12 @@
 // pass over the file and answers exactly as BookProbe's full read would; it is rebuilt when the
 // file's identity, size or modification time changes.
 //
-// Memory: 4 bytes per position of a record (entries 0 to N - 1, each key once per record), plus
-// a fixed 1 MiB directory and the candidates of the start position. While it is built, 8 more
+// Memory: at most 4 bytes per position of a record (entries 0 to N - 1, each key once per
+// record; positions of 64 records or more are kept as their counted candidates instead), plus a
+// fixed 1 MiB directory and the candidates of the start position. While it is built, 16 more
 // bytes per position are held for the sort.
 
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,21 +16,6 @@
 #include "book/book.h"
 
 namespace zf {
-
-// Memory in 2 MiB pages where the system offers them: filling hundreds of megabytes page by small
-// page costs more than the reading of the book itself.
-template <typename T>
-struct LargePageAllocator {
-  using value_type = T;
-  LargePageAllocator() = default;
-  template <typename U>
-  LargePageAllocator(const LargePageAllocator<U>&) {}
-  T* allocate(size_t n);
-  void deallocate(T* p, size_t) { std::free(p); }
-  bool operator==(const LargePageAllocator&) const = default;
-};
-template <typename T>
-using LargePageVector = std::vector<T, LargePageAllocator<T>>;
 
 class BookIndex {
  public:
@@ -78,8 +63,14 @@ class BookIndex {
   // inside a bucket ordered by the low 14 key bits and then by record. One posting:
   // low key bits << 18 | result << 16 | from << 8 | to.
   std::vector<uint32_t> bucketStart_;
-  LargePageVector<uint32_t> postings_;
+  std::vector<uint32_t> postings_;
   std::vector<BookCandidate> startCandidates_;
+  // Positions of many records, ordered by key, with their candidates counted at the build.
+  struct HotPosition {
+    uint32_t Key, First, Count;
+  };
+  std::vector<HotPosition> hot_;
+  std::vector<BookCandidate> hotCandidates_;
   std::vector<int> slot_;  // candidate number per (from, to) during a probe; -1 when unused
 };
 

@@ -98,6 +98,8 @@ void Search::NewGame() {
   NodeCount = 0;
   Pos.PvLength = 2;
   for (int* a : {Pos.PvFrom, Pos.PvTo, Pos.PvCaptured, Pos.PvKind}) std::fill(a + 2, a + PlyCount, 0);
+  // Indexing a large book takes a while: better now than on the clock of the first move.
+  if (UseBook == 1) Book.Refresh(BookPath, Pos.StartKey, [this] { Ui->KeepResponsive(); });
 }
 
 void Search::InitKillers() {
