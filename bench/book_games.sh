@@ -7,7 +7,7 @@
 #   bench/book_games.sh [BUILD_DIR] [GAMES] [BOOK_MB]     (defaults: build, 4, 100; 1 s + 0.1 s)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
+build="$(cd "${1:-$root/build}" && pwd)"
 games="${2:-4}"
 book_mb="${3:-100}"
 cmake --build "$build" -j2 --target zanderfeld-engine zanderfeld-book > /dev/null

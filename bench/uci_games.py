@@ -9,6 +9,7 @@ Usage: uci_games.py --ours CMD --peer CMD [--ours-dir DIR] [--peer-option NAME=V
                     [--games 4] [--base-ms 1000] [--inc-ms 100] [--max-plies 160]
 """
 import argparse
+import os
 import select
 import shlex
 import subprocess
@@ -21,6 +22,7 @@ class Engine:
         self.name = cmd
         self.p = subprocess.Popen(shlex.split(cmd), cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                   stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        self.pending = b""  # bytes read but not yet split into lines
         self.send("uci")
         self.info = self.wait_for("uciok", 30)[:-1]
         for option in options:
@@ -35,16 +37,21 @@ class Engine:
         """Lines up to and including the first that starts with word; None on time-out or exit."""
         lines = []
         deadline = time.monotonic() + seconds
+        fd = self.p.stdout.fileno()
         while True:
+            while b"\n" in self.pending:
+                raw, self.pending = self.pending.split(b"\n", 1)
+                line = raw.decode(errors="replace").strip()
+                lines.append(line)
+                if line.startswith(word):
+                    return lines
             left = deadline - time.monotonic()
-            if left <= 0 or not select.select([self.p.stdout], [], [], left)[0]:
+            if left <= 0 or not select.select([fd], [], [], left)[0]:
                 return None
-            line = self.p.stdout.readline()
-            if not line:
+            chunk = os.read(fd, 65536)
+            if not chunk:
                 return None
-            lines.append(line.strip())
-            if line.startswith(word):
-                return lines
+            self.pending += chunk
 
     def ready(self):
         self.send("isready")
