@@ -168,6 +168,7 @@ bool BookIndex::Build(const std::string& path, uint32_t startKey, const std::fun
   postings_.resize(grouped.size());
   size_t out = 0;
   std::vector<uint64_t> sorted;
+  std::vector<BookCandidate> candidates;
   for (size_t g = 0; g < Groups; ++g) {
     if (poll && g % 64 == 0) poll();
     uint64_t* group = grouped.data() + groupStart[g];
@@ -189,15 +190,17 @@ bool BookIndex::Build(const std::string& path, uint32_t startKey, const std::fun
       const auto key = static_cast<uint32_t>(from[k] >> 32);
       for (run = 1; k + run < size && static_cast<uint32_t>(from[k + run] >> 32) == key;) ++run;
       if (run >= HotRun) {
-        // A position of many records: its candidates are counted now, not at every probe.
-        hot_.push_back({key, static_cast<uint32_t>(hotCandidates_.size()), 0});
-        std::vector<BookCandidate> candidates;
+        // A position of many records: its candidates are counted now, not at every probe, unless
+        // they would take more room than the postings (a book of ever other moves).
+        candidates.clear();
         for (size_t r = k; r < k + run; ++r)
           Count(&CandidateFor(&candidates, &slot_, (from[r] >> 8) & 0xFF, from[r] & 0xFF), (from[r] >> 16) & 3);
         for (const BookCandidate& c : candidates) slot_[c.From * 256 + c.To] = -1;
-        hot_.back().Count = static_cast<uint32_t>(candidates.size());
-        hotCandidates_.insert(hotCandidates_.end(), candidates.begin(), candidates.end());
-        continue;
+        if (candidates.size() * sizeof(BookCandidate) <= run * sizeof(uint32_t)) {
+          hot_.push_back({key, static_cast<uint32_t>(hotCandidates_.size()), static_cast<uint32_t>(candidates.size())});
+          hotCandidates_.insert(hotCandidates_.end(), candidates.begin(), candidates.end());
+          continue;
+        }
       }
       bucketStart_[(key >> LowBits) + 1] += static_cast<uint32_t>(run);
       for (size_t r = k; r < k + run; ++r)
