@@ -71,22 +71,27 @@ BookProbeResult BookProbe(const std::string& path, uint32_t key, uint32_t startK
       AddCount(&c.BlackWins);
   }
 
+  ChooseBookMove(&result, sideToMove, seed);
+  return result;
+}
+
+void ChooseBookMove(BookProbeResult* result, int sideToMove, uint32_t seed) {
+  result->BookFrom = result->BookTo = 0;
   LaggedRandom random(seed);
   // Only moves with a win or a draw for the side to move may be chosen, each with the same
   // chance; starting below 0 means a draw of 0 still takes the first such move.
   long best = -1;
-  for (const BookCandidate& c : result.Candidates) {
+  for (const BookCandidate& c : result->Candidates) {
     const long total = static_cast<long>(c.WhiteWins) + c.Draws + c.BlackWins;
     const long wins = sideToMove == White ? c.WhiteWins : c.BlackWins;
     if (total <= 0 || 2 * wins + c.Draws <= 0) continue;
     const long r = random.Below(1000);
     if (r > best) {
       best = r;
-      result.BookFrom = c.From;
-      result.BookTo = c.To;
+      result->BookFrom = c.From;
+      result->BookTo = c.To;
     }
   }
-  return result;
 }
 
 std::string EncodeBookRecord(const GameRecord& game, std::string_view result) {

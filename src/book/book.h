@@ -32,6 +32,10 @@ struct BookProbeResult {
 BookProbeResult BookProbe(const std::string& path, uint32_t key, uint32_t startKey, int sideToMove,
                           uint32_t seed, const std::function<void()>& poll = {});
 
+// The random choice among the candidates (the probe's last step): one draw from the generator
+// seeded with `seed` per candidate with a win or a draw for the side to move, in candidate order.
+void ChooseBookMove(BookProbeResult* result, int sideToMove, uint32_t seed);
+
 // One book record made from the game record (from, to, kind and key of entries 0 to GameIndex - 1)
 // and the result text, as bytes ready to append.
 std::string EncodeBookRecord(const GameRecord& game, std::string_view result);

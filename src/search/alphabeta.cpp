@@ -257,7 +257,6 @@ void Search::FullNode() {
       StopSearch = 1;
       return leave();
     }
-    SearchStart = Now();
   }
   if (GenerateOrRefute<Side>(ply) || NullMoveCuts<Side>(ply)) return leave();
 

@@ -27,8 +27,8 @@ Search::Search(Position& pos, int64_t entries) : Pos(pos), Ui(&NullInterface()) 
   ProbeBook = [](Search& s) {
     Position& p = s.Pos;
     s.Ui->ClearInfoList();
-    return BookProbe(s.BookPath, p.HashWord1[p.Ply], p.StartKey, p.SideToMove, static_cast<uint32_t>(Now()),
-                     [&s] { s.Ui->KeepResponsive(); });
+    return s.Book.Probe(s.BookPath, p.HashWord1[p.Ply], p.StartKey, p.SideToMove, static_cast<uint32_t>(Now()),
+                        [&s] { s.Ui->KeepResponsive(); });
   };
   Dashes_.assign(210, '-');
   Header_.reserve(256);
@@ -99,6 +99,8 @@ void Search::NewGame() {
   NodeCount = 0;
   ForgetLine();
   Pos.PvLength = 2;
+  // Indexing a large book takes a while: better now than on the clock of the first move.
+  if (UseBook == 1) Book.Refresh(BookPath, Pos.StartKey, [this] { Ui->KeepResponsive(); });
 }
 
 void Search::InitKillers() {

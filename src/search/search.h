@@ -11,6 +11,7 @@
 
 #include "board/position.h"
 #include "book/book.h"
+#include "book/book_index.h"
 #include "eval/evaluation.h"
 #include "search/user_interface.h"
 
@@ -145,6 +146,8 @@ class Search {
   int RootFilterCount = 0;
   Move RootFilter[RootFilterSize];
   std::string BookPath = "buch";
+  // The index of the book file behind the default ProbeBook, kept from move to move.
+  BookIndex Book;
   // The book reader used at the root; tests put their own here.
   std::function<BookProbeResult(Search&)> ProbeBook;
   // Calls of the user interface's event poll come once per this many moves tried.

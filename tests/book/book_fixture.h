@@ -10,12 +10,14 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/game_move.h"
 #include "board/position.h"
 #include "book/book.h"
+#include "book/book_index.h"
 
 namespace zf::testing {
 
@@ -74,6 +76,29 @@ inline void PutEntry(std::string* out, int from, int to, int kind, uint32_t key)
   out->push_back(static_cast<char>(to));
   out->push_back(static_cast<char>(kind));
   PutLe32(out, key);
+}
+
+// The indexed probe answers as the full read does: the same candidates, counts, order and pick.
+inline ::testing::AssertionResult IndexAgrees(BookIndex& index, const std::string& book, uint32_t key,
+                                              uint32_t startKey, int side, uint32_t seed) {
+  const BookProbeResult full = BookProbe(book, key, startKey, side, seed);
+  const BookProbeResult fast = index.Probe(book, key, startKey, side, seed);
+  auto text = [](const BookProbeResult& r) {
+    std::ostringstream t;
+    t << (r.Opened ? "opened" : "not opened");
+    for (const BookCandidate& c : r.Candidates)
+      t << ' ' << c.From << '-' << c.To << ':' << c.WhiteWins << '/' << c.Draws << '/' << c.BlackWins;
+    t << " pick " << r.BookFrom << '-' << r.BookTo;
+    return t.str();
+  };
+  if (text(full) == text(fast)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "key " << key << " side " << side << " seed " << seed
+                                       << "\n  full read: " << text(full) << "\n  index:     " << text(fast);
+}
+inline ::testing::AssertionResult IndexAgrees(const std::string& book, uint32_t key, uint32_t startKey, int side,
+                                              uint32_t seed) {
+  BookIndex index;
+  return IndexAgrees(index, book, key, startKey, side, seed);
 }
 
 }  // namespace zf::testing

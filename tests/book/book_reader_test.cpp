@@ -71,6 +71,7 @@ TEST(BookReaderDamage, ReadsTheSoundRecordsAndStopsSafely) {
     }
 
     const BookProbeResult r = BookProbe(book, 1000, 1, White, 3);
+    for (uint32_t key : {1000u, 1001u, 1002u, 1u, 0u}) EXPECT_TRUE(IndexAgrees(book, key, 1, White, 3));
     ASSERT_FALSE(r.Candidates.empty());
     EXPECT_EQ(r.Candidates[0].From, Made(1).From);
     EXPECT_EQ(r.Candidates[0].WhiteWins, c.SoundCandidateWins);
@@ -97,6 +98,7 @@ TEST(BookReaderDamage, ACutRecordKeepsTheEntriesThatAreThere) {
 
   // Its moves still show up, without a counted result.
   const BookProbeResult r = BookProbe(dir / "buch", 1002, 1, White, 3);
+  EXPECT_TRUE(IndexAgrees(dir / "buch", 1002, 1, White, 3));
   ASSERT_EQ(r.Candidates.size(), 1u);
   EXPECT_EQ(r.Candidates[0].From, Made(3).From);
   EXPECT_EQ(r.Candidates[0].WhiteWins + r.Candidates[0].Draws + r.Candidates[0].BlackWins, 0);
@@ -114,6 +116,7 @@ TEST(BookReaderLimits, RecordsLongerThanFourHundredEntriesAreReadWhole) {
   } probes[] = {{1000 + 450, 1}, {1000 + 598, 1}, {1000 + 599, 0}, {1000 + 1, 1}};
   for (const auto& p : probes) {
     const BookProbeResult r = BookProbe(dir / "buch", p.Key, 1, Black, 3);
+    EXPECT_TRUE(IndexAgrees(dir / "buch", p.Key, 1, Black, 3));
     ASSERT_EQ(static_cast<int>(r.Candidates.size()), p.Candidates) << p.Key;
     if (p.Candidates == 1) {
       EXPECT_EQ(r.Candidates[0].From, Made(p.Key - 1000 + 1).From);
@@ -133,6 +136,7 @@ TEST(BookReaderLimits, MoreThanAHundredCandidatesAreAllKept) {
   WriteAll(dir / "buch", bytes);
 
   const BookProbeResult r = BookProbe(dir / "buch", 77, 1, White, 5);
+  EXPECT_TRUE(IndexAgrees(dir / "buch", 77, 1, White, 5));
   ASSERT_EQ(r.Candidates.size(), 150u);
   for (int k = 0; k < 150; ++k) {
     EXPECT_EQ(r.Candidates[k].From, 26 + k / 8);
@@ -167,6 +171,7 @@ TEST(BookReaderLimits, ALargeBookReadsTheSameAcrossBlockBoundaries) {
   EXPECT_TRUE(ScanBook(dir / "buch", &counted));
   EXPECT_EQ(counted, records);
   const BookProbeResult r = BookProbe(dir / "buch", 1000, 1, White, 9);
+  EXPECT_TRUE(IndexAgrees(dir / "buch", 1000, 1, White, 9));
   ASSERT_EQ(r.Candidates.size(), 1u);
   EXPECT_EQ(r.Candidates[0].WhiteWins, whiteWins);
   EXPECT_EQ(r.Candidates[0].Draws, draws);

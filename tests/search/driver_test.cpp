@@ -1,5 +1,10 @@
 // The computer move driver: mates, the end of the game, stops, the book at the root, hints.
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 #include "helpers.h"
 
@@ -276,6 +281,42 @@ TEST(ComputerMove, BookMovesArePlayedOnlyWhenLegalAndNeverAsAHint) {
       EXPECT_NE(Text(a.LastPlayed()), c.Offered);
     }
   }
+}
+
+TEST(ComputerMove, TheBookReadCountsAgainstTheMoveTime) {
+  // A slow book read leaves less time to think, or the clock runs out on a large book.
+  Arena a{std::string(StartFen)};
+  int probes = 0;
+  a.S->UseBook = 1;
+  a.S->ProbeBook = [&](Search&) {
+    ++probes;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return BookProbeResult{};
+  };
+  a.S->MoveTimeLimit = 100;
+  a.S->ComputerMove();
+  ASSERT_GE(probes, 1);
+  ASSERT_EQ(a.Pos->Game.GameIndex, 1);
+  EXPECT_GE(a.S->Elapsed, 300);
+}
+
+TEST(ComputerMove, ANewGameIndexesTheBookBeforeTheClockRuns) {
+  const std::string book = ::testing::TempDir() + "zf-driver-buch-" + std::to_string(getpid());
+  std::remove(book.c_str());
+  auto game = Position::Create();
+  std::string error;
+  ASSERT_TRUE(PlayUciMoves(*game, "g1f3 d7d5", &error)) << error;
+  ASSERT_TRUE(AppendToBook(book, EncodeBookRecord(game->Game, "1-0"), &error)) << error;
+
+  Arena a{std::string(StartFen)};
+  a.S->BookPath = book;
+  a.S->UseBook = 1;
+  a.S->NewGame();
+  EXPECT_EQ(a.S->Book.Records(), 1);
+  a.S->MoveTimeLimit = 50;
+  a.S->ComputerMove();
+  EXPECT_EQ(Text(a.LastPlayed()), "g1f3");
+  std::remove(book.c_str());
 }
 
 TEST(ComputerMove, BookIsLeftAloneFromTheTwentiethHalfMove) {
