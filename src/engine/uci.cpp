@@ -112,9 +112,9 @@ UciEngine::~UciEngine() = default;
 void UciEngine::Error(const std::string& what) { out_ << "info string error: " << what << std::endl; }
 
 void UciEngine::ReportBook() {
-  long records = 0;
-  if (ScanBook(search_->BookPath, &records))
-    out_ << "info string " << search_->BookPath << ": " << records << " Partien\n";
+  // Reading it into the index now spares the first move's clock.
+  if (search_->Book.Refresh(search_->BookPath, pos_->StartKey, [this] { KeepResponsive(); }))
+    out_ << "info string " << search_->BookPath << ": " << search_->Book.Records() << " Partien\n";
   else
     out_ << "info string Buch nicht gefunden\n";
 }
