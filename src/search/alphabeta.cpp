@@ -77,12 +77,7 @@ bool Search::ReplyCapturesKing(bool fullWidthReply) {
   p.EnterPly();
   p.template GenerateKingCaptureFlag<Other>();
   p.LeavePly();
-  int& flag = Other == White ? p.WhiteKingCapture : p.BlackKingCapture;
-  if (!flag) return false;
-  flag = 0;
-  ++PlyIllegalCount[reply - 1];
-  NodeScore = Other == White ? KingCaptureScore - reply : reply - KingCaptureScore;
-  return true;
+  return KingTaken<Other>(reply);
 }
 
 // A node's per-ply state, copied from the ply before or emptied.

@@ -266,18 +266,21 @@ class Search {
   void ShowSummary();
   void ShowPv(int score, bool lowerBound);
 
-  // The side's moves; true when one of them takes the king, so that the move into this node was
-  // illegal: that move gets the score of the king's capture.
+  // After a generation of Side's moves at ply: when one of them takes the king, the move into ply
+  // was illegal and gets the score of that capture.
   template <int Side>
-  bool GenerateOrRefute(int ply) {
-    Position& p = Pos;
-    p.template Generate<Side>();
-    int& kingCapture = Side == White ? p.WhiteKingCapture : p.BlackKingCapture;
-    if (!kingCapture) return false;
-    kingCapture = 0;
+  bool KingTaken(int ply) {
+    int& flag = Side == White ? Pos.WhiteKingCapture : Pos.BlackKingCapture;
+    if (!flag) return false;
+    flag = 0;
     ++PlyIllegalCount[ply - 1];
     NodeScore = Side == White ? KingCaptureScore - ply : ply - KingCaptureScore;
     return true;
+  }
+  template <int Side>
+  bool GenerateOrRefute(int ply) {
+    Pos.template Generate<Side>();
+    return KingTaken<Side>(ply);
   }
 
   // The user interface's poll and clock, every PollInterval moves tried.
