@@ -11,11 +11,6 @@
 namespace zf::testing {
 namespace {
 
-std::string Chosen(const BookProbeResult& r) {
-  if (r.BookFrom == 0 && r.BookTo == 0) return "";
-  return UciMoveText({r.BookFrom, r.BookTo, 0});
-}
-
 struct Pinned {
   const char* Line;  // moves from the start position
   uint32_t Seed;
@@ -102,8 +97,8 @@ std::vector<uint32_t> KeysOf(const std::string& book) {
 }
 
 TEST(BookOnARealBook, TheIndexAnswersAsTheFullReadForEveryPositionAndSeed) {
-  TempFolder dir;
-  const std::string narrow = dir / "narrow";
+  TempDir dir;
+  const std::string narrow = dir.File("narrow");
   WriteNarrowGames(narrow, 3000, 20261212);
   for (const std::string& book : {std::string(ZF_DEFAULT_BOOK), narrow}) {
     SCOPED_TRACE(book);
@@ -126,8 +121,8 @@ TEST(BookOnARealBook, TheIndexAnswersAsTheFullReadForEveryPositionAndSeed) {
 }
 
 TEST(BookIndex, SeesAppendedAndReplacedRecords) {
-  TempFolder dir;
-  const std::string book = dir / "buch";
+  TempDir dir;
+  const std::string book = dir.File("buch");
   const uint32_t afterE4 = KeyAfter({"e2e4"});
   AddGame(book, {"e2e4", "e7e5"}, "1-0");
   BookIndex index;
@@ -140,7 +135,7 @@ TEST(BookIndex, SeesAppendedAndReplacedRecords) {
   EXPECT_TRUE(IndexAgrees(index, book, StartKey(), StartKey(), White, 5));
 
   // Replaced by a file of the same size: a new file, whatever its size and time.
-  const std::string other = dir / "other";
+  const std::string other = dir.File("other");
   AddGame(other, {"e2e4", "d7d5"}, "1-0");
   AddGame(other, {"e2e4", "e7e6"}, "0-1");
   ASSERT_EQ(std::filesystem::file_size(other), std::filesystem::file_size(book));
@@ -153,13 +148,13 @@ TEST(BookIndex, SeesAppendedAndReplacedRecords) {
   EXPECT_FALSE(gone.Opened);
   EXPECT_TRUE(gone.Candidates.empty());
   EXPECT_EQ(Chosen(gone), "");
-  EXPECT_FALSE(index.Probe(dir / "missing", StartKey(), StartKey(), White, 1).Opened);
-  EXPECT_FALSE(index.Probe(dir.operator/(""), StartKey(), StartKey(), White, 1).Opened) << "a folder";
+  EXPECT_FALSE(index.Probe(dir.File("missing"), StartKey(), StartKey(), White, 1).Opened);
+  EXPECT_FALSE(index.Probe(dir.Path(), StartKey(), StartKey(), White, 1).Opened) << "a folder";
 }
 
 TEST(BookIndex, ABookTooLargeToIndexIsReadWholeWithTheSameAnswers) {
-  TempFolder dir;
-  const std::string book = dir / "buch";
+  TempDir dir;
+  const std::string book = dir.File("buch");
   WriteNarrowGames(book, 200, 7);
   BookIndex small(100);
   for (uint32_t key : KeysOf(book)) ASSERT_TRUE(IndexAgrees(small, book, key, StartKey(), Black, key));
@@ -168,8 +163,8 @@ TEST(BookIndex, ABookTooLargeToIndexIsReadWholeWithTheSameAnswers) {
 }
 
 TEST(BookIndex, BuildingKeepsTheProgramResponsiveAndLaterProbesDoNotReadTheFile) {
-  TempFolder dir;
-  const std::string book = dir / "buch";
+  TempDir dir;
+  const std::string book = dir.File("buch");
   WriteNarrowGames(book, 2000, 11);
   BookIndex index;
   int polls = 0;

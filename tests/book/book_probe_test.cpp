@@ -1,6 +1,7 @@
 // Probing the book: candidates, result counts and the random choice.
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "board/lagged_random.h"
 #include "book_fixture.h"
@@ -14,8 +15,7 @@ bool SameCandidate(const BookCandidate& a, const BookCandidate& b) {
 }
 
 BookCandidate Cand(const char* uci, int white, int draws, int black) {
-  Move m;
-  EXPECT_TRUE(ParseUciMove(uci, &m));
+  const Move m = M(uci);
   return {m.From, m.To, white, draws, black};
 }
 
@@ -27,15 +27,10 @@ void ExpectCandidates(const BookProbeResult& r, const std::vector<BookCandidate>
         << r.Candidates[k].WhiteWins << "/" << r.Candidates[k].Draws << "/" << r.Candidates[k].BlackWins;
 }
 
-std::string Chosen(const BookProbeResult& r) {
-  if (r.BookFrom == 0 && r.BookTo == 0) return "";
-  return UciMoveText({r.BookFrom, r.BookTo, 0});
-}
-
 class BookProbeTest : public ::testing::Test {
  protected:
-  TempFolder dir;
-  std::string book = dir / "buch";
+  TempDir dir;
+  std::string book = dir.File("buch");
   uint32_t start = StartKey();
 };
 
@@ -108,25 +103,26 @@ TEST_F(BookProbeTest, MatchesByKeyAcrossTranspositionsAndTakesTheFirstMatch) {
   ExpectCandidates(BookProbe(book, start, start, White, 1), {Cand("d2d4", 1, 0, 0), Cand("g1f3", 0, 1, 1)});
 }
 
-// The generator of the position keys, seeded by the caller, draws one number per eligible move
-// in candidate order; a higher draw takes over, a tie stays with the earlier move.
-TEST_F(BookProbeTest, TheChoiceFollowsTheSeededGenerator) {
+// The seed decides among the moves that won or drew for the side to move; these picks are the
+// ones the program has always made, so a changed generator or draw order shows here.
+TEST_F(BookProbeTest, TheSeedGivesThePinnedChoice) {
   AddGame(book, {"e2e4", "e7e5"}, "1-0");
-  AddGame(book, {"d2d4", "d7d5"}, "0-1");  // not eligible for white: draws no number
+  AddGame(book, {"d2d4", "d7d5"}, "0-1");  // lost for white: never chosen
   AddGame(book, {"c2c4", "e7e5"}, "1/2-1/2");
   AddGame(book, {"g1f3", "d7d5"}, "1-0");
-  const char* eligible[] = {"e2e4", "c2c4", "g1f3"};
-
-  for (uint32_t seed : {0u, 1u, 2u, 99u, 12345u, 4294967295u}) {
-    LaggedRandom random(seed);
-    long best = -1;
-    std::string expected;
-    for (const char* move : eligible) {
-      const long r = random.Below(1000);
-      if (r > best) best = r, expected = move;
-    }
-    EXPECT_EQ(Chosen(BookProbe(book, start, start, White, seed)), expected) << seed;
+  const struct {
+    uint32_t Seed;
+    const char* Pick;
+  } pinned[] = {
+      {0u, "c2c4"},  {1u, "e2e4"},     {2u, "e2e4"},         {4u, "g1f3"},
+      {99u, "c2c4"}, {12345u, "c2c4"}, {2147483648u, "c2c4"}, {4294967295u, "g1f3"},
+  };
+  std::set<std::string> picks;
+  for (const auto& p : pinned) {
+    EXPECT_EQ(Chosen(BookProbe(book, start, start, White, p.Seed)), p.Pick) << p.Seed;
+    picks.insert(p.Pick);
   }
+  EXPECT_EQ(picks.size(), 3u) << "the seeds between them pick every eligible move";
 }
 
 TEST_F(BookProbeTest, ADrawOfZeroStillPlaysTheOnlyBookMove) {
@@ -137,7 +133,7 @@ TEST_F(BookProbeTest, ADrawOfZeroStillPlaysTheOnlyBookMove) {
 }
 
 TEST_F(BookProbeTest, NoFileMeansNoMove) {
-  const BookProbeResult r = BookProbe(dir / "missing", start, start, White, 1);
+  const BookProbeResult r = BookProbe(dir.File("missing"), start, start, White, 1);
   EXPECT_FALSE(r.Opened);
   EXPECT_TRUE(r.Candidates.empty());
   EXPECT_EQ(Chosen(r), "");

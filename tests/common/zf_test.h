@@ -100,4 +100,11 @@ inline std::string Le32(uint32_t v) {
   return s;
 }
 
+// The 32-bit word stored at `at`, lowest byte first.
+inline uint32_t ReadLe32(const std::string& bytes, size_t at) {
+  uint32_t v = 0;
+  for (int k = 0; k < 4; ++k) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes.at(at + k))) << (8 * k);
+  return v;
+}
+
 }  // namespace zf::testing

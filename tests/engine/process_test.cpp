@@ -1,107 +1,24 @@
 // The engine binary as a chess GUI sees it: over pipes, with a search running while it listens.
-#include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "board/fen.h"
-#include "board/game_move.h"
+#include "child_process.h"
+#include "zf_test.h"
 
-namespace zf {
+namespace zf::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class EngineProcess {
+// The engine binary on pipes; a line it cannot take fails the test.
+class EngineProcess : public ChildProcess {
  public:
-  EngineProcess() {
-    int toEngine[2], fromEngine[2];
-    if (pipe(toEngine) != 0 || pipe(fromEngine) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(toEngine[0], 0);
-      dup2(fromEngine[1], 1);
-      close(toEngine[1]);
-      close(fromEngine[0]);
-      execl(ZF_ENGINE_PATH, ZF_ENGINE_PATH, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(toEngine[0]);
-    close(fromEngine[1]);
-    in_ = toEngine[1];
-    out_ = fromEngine[0];
-    signal(SIGPIPE, SIG_IGN);
-  }
-  ~EngineProcess() {
-    if (in_ >= 0) close(in_);
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0) close(out_);
-  }
-
-  void Send(const std::string& line) {
-    const std::string text = line + "\n";
-    ASSERT_EQ(write(in_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  }
-
-  // The next line, or nothing when none came within the time.
-  std::optional<std::string> ReadLine(int ms) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-      const size_t end = buffer_.find('\n');
-      if (end != std::string::npos) {
-        std::string line = buffer_.substr(0, end);
-        buffer_.erase(0, end + 1);
-        return line;
-      }
-      const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
-      if (left <= 0) return std::nullopt;
-      pollfd p{out_, POLLIN, 0};
-      if (poll(&p, 1, left) <= 0) continue;
-      char chunk[4096];
-      const ssize_t n = read(out_, chunk, sizeof chunk);
-      if (n <= 0) return std::nullopt;
-      buffer_.append(chunk, static_cast<size_t>(n));
-    }
-  }
-
-  // Reads until a line starting with prefix; the lines read before it go into *seen.
-  std::optional<std::string> WaitFor(const std::string& prefix, int ms, std::vector<std::string>* seen = nullptr) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < deadline) {
-      const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
-      auto line = ReadLine(std::max(left, 1));
-      if (!line) return std::nullopt;
-      if (line->rfind(prefix, 0) == 0) return line;
-      if (seen) seen->push_back(*line);
-    }
-    return std::nullopt;
-  }
-
-  // Whether the process ended within the time.
-  bool Exited(int ms) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < deadline) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return exited_ = true;
-      usleep(10000);
-    }
-    return false;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int in_ = -1, out_ = -1;
-  bool exited_ = false;
-  std::string buffer_;
+  EngineProcess() : ChildProcess(ZF_ENGINE_PATH) { EXPECT_TRUE(Started()) << ZF_ENGINE_PATH; }
+  void Send(const std::string& line) { ASSERT_TRUE(ChildProcess::Send(line)) << line; }
 };
 
 std::string MoveOf(const std::string& bestmove) {
@@ -125,9 +42,7 @@ TEST(EngineProcess, AnswersDuringAnEndlessSearchAndStops) {
   e.Send("stop");
   const auto best = e.WaitFor("bestmove", 2000);
   ASSERT_TRUE(best) << "stop ends the search";
-  auto pos = Position::Create();
-  ASSERT_TRUE(PlayGameMove(*pos, {SquareFromName("e2"), SquareFromName("e4"), 0}));
-  ASSERT_TRUE(PlayGameMove(*pos, {SquareFromName("c7"), SquareFromName("c5"), 0}));
+  auto pos = AfterMoves({"e2e4", "c7c5"});
   Move m;
   ASSERT_TRUE(ParseUciMove(MoveOf(*best), &m)) << *best;
   EXPECT_TRUE(IsLegalGameMove(*pos, m)) << *best;
@@ -178,8 +93,7 @@ TEST(EngineProcess, PlaysItselfFor150HalfMoves) {
   e.Send("uci");
   ASSERT_TRUE(e.WaitFor("uciok", 5000));
   e.Send("ucinewgame");
-  auto pos = Position::Create();
-  pos->NewGameState();
+  auto pos = AfterMoves({});
   std::string moves;
   int blackClock = 3000, games = 1;
   for (int ply = 0; ply < 150; ++ply) {
@@ -198,8 +112,7 @@ TEST(EngineProcess, PlaysItselfFor150HalfMoves) {
     if (text == "0000") {
       ASSERT_TRUE(LegalGameMoves(*pos).empty()) << "gave up with legal moves after" << moves;
       e.Send("ucinewgame");
-      pos = Position::Create();
-      pos->NewGameState();
+      pos = AfterMoves({});
       moves.clear();
       ++games;
       continue;
@@ -215,4 +128,4 @@ TEST(EngineProcess, PlaysItselfFor150HalfMoves) {
 }
 
 }  // namespace
-}  // namespace zf
+}  // namespace zf::testing

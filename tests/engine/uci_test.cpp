@@ -1,20 +1,16 @@
 // The UCI front end, command by command, in this process.
-#include <gtest/gtest.h>
-
 #include <chrono>
-#include <filesystem>
 #include <condition_variable>
-#include <fstream>
+#include <filesystem>
 #include <mutex>
 #include <regex>
 #include <sstream>
 #include <thread>
 
-#include "board/fen.h"
-#include "board/game_move.h"
 #include "engine/uci.h"
+#include "zf_test.h"
 
-namespace zf {
+namespace zf::testing {
 namespace {
 
 struct Engine {
@@ -112,13 +108,11 @@ TEST(Uci, ReportsBadInputAndKeepsThePosition) {
 }
 
 // The answer must be a legal move in the position that "position" set; true when it is.
-bool BestIsLegalAfter(const std::string& out, const char* movesPlayed) {
+bool BestIsLegalAfter(const std::string& out, const std::vector<std::string>& movesPlayed) {
   const std::string best = LastLineStarting(out, "bestmove ");
   Move m;
   if (best.size() < 13 || !ParseUciMove(best.substr(9, best.find(' ', 9) - 9), &m)) return false;
-  auto pos = Position::Create();
-  std::string error;
-  return PlayUciMoves(*pos, movesPlayed, &error) && IsLegalGameMove(*pos, m);
+  return IsLegalGameMove(*AfterMoves(movesPlayed), m);
 }
 
 TEST(Uci, GoLeavesThePositionThatPositionSet) {
@@ -130,9 +124,9 @@ TEST(Uci, GoLeavesThePositionThatPositionSet) {
   // A rejected position leaves the last good one, and the next go answers for its side.
   out = e.Say({"position startpos moves e2e4 e7e5 e1e5", "go depth 3"});
   EXPECT_NE(out.find("illegal move"), std::string::npos) << out;
-  EXPECT_TRUE(BestIsLegalAfter(out, "e2e4")) << out;
+  EXPECT_TRUE(BestIsLegalAfter(out, {"e2e4"})) << out;
   out = e.Say({"go depth 2"});
-  EXPECT_TRUE(BestIsLegalAfter(out, "e2e4")) << "a second go on the same position\n" << out;
+  EXPECT_TRUE(BestIsLegalAfter(out, {"e2e4"})) << "a second go on the same position\n" << out;
 }
 
 TEST(UciGo, StopsAtItsNodeLimit) {
@@ -141,7 +135,7 @@ TEST(UciGo, StopsAtItsNodeLimit) {
     const std::string go = "go nodes " + std::to_string(nodes);
     const std::string out = e.Say({"setoption name OwnBook value false", "position startpos", go.c_str()}, 8000);
     EXPECT_FALSE(e.Stopped) << go;
-    EXPECT_TRUE(BestIsLegalAfter(out, "")) << out;
+    EXPECT_TRUE(BestIsLegalAfter(out, {})) << out;
     EXPECT_GE(e.E.Engine().NodeCount, nodes) << go;
     EXPECT_LE(e.E.Engine().NodeCount, std::max<int64_t>(nodes + 5000, 200)) << go;
   }
@@ -157,7 +151,7 @@ TEST(UciGo, MateEndsWhenTheMateIsFoundOrCannotBeThere) {
   EXPECT_NE(LastLineStarting(out, "info depth").find("score mate 2 "), std::string::npos) << out;
   out = e.Say({"position startpos", "go mate 1"}, 8000);
   EXPECT_FALSE(e.Stopped) << "no mate in one at the start";
-  EXPECT_TRUE(BestIsLegalAfter(out, "")) << out;
+  EXPECT_TRUE(BestIsLegalAfter(out, {})) << out;
 }
 
 TEST(UciGo, SearchesOnlyTheGivenMoves) {
@@ -182,13 +176,11 @@ TEST(UciGo, SearchesOnlyTheGivenMoves) {
   const std::string played = LastLineStarting(out, "bestmove ");
   ASSERT_NE(played.find(" ponder "), std::string::npos) << out;
   const std::string reply = played.substr(played.find(" ponder ") + 8);
-  const std::string moves = "e2e4 " + played.substr(9, played.find(' ', 9) - 9) + " " + reply;
-  const std::string position = "position startpos moves " + moves;
+  const std::vector<std::string> moves{"e2e4", played.substr(9, played.find(' ', 9) - 9), reply};
+  const std::string position = "position startpos moves " + moves[0] + " " + moves[1] + " " + moves[2];
   e.Say({position.c_str()});
   const Move kept = e.E.Engine().KeptMove(2);
-  auto pos = Position::Create();
-  std::string error;
-  ASSERT_TRUE(PlayUciMoves(*pos, moves, &error));
+  auto pos = AfterMoves(moves);
   std::string other;
   for (const Move& m : LegalGameMoves(*pos))
     if (m.From != kept.From || m.To != kept.To) other = UciMoveText(m);
@@ -202,7 +194,7 @@ TEST(UciGo, WithoutALimitForTheMoverItStillAnswers) {
     Engine e;
     const std::string out = e.Say({"setoption name OwnBook value false", "position startpos", go}, 8000);
     EXPECT_FALSE(e.Stopped) << go;
-    EXPECT_TRUE(BestIsLegalAfter(out, "")) << go << "\n" << out;
+    EXPECT_TRUE(BestIsLegalAfter(out, {})) << go << "\n" << out;
   }
 }
 
@@ -216,7 +208,7 @@ TEST(UciGo, HugeAndNegativeNumbersAreClampedNotOverflowed) {
     Engine e;
     const std::string out = e.Say({"setoption name OwnBook value false", "position startpos", go}, 500);
     EXPECT_EQ(out.find("error"), std::string::npos) << go << "\n" << out;
-    EXPECT_TRUE(BestIsLegalAfter(out, "")) << go << "\n" << out;
+    EXPECT_TRUE(BestIsLegalAfter(out, {})) << go << "\n" << out;
   }
 }
 
@@ -260,9 +252,7 @@ TEST(Uci, GoDepthReportsLinesAndALegalBestMove) {
   ASSERT_FALSE(best.empty()) << out;
   Move m;
   ASSERT_TRUE(ParseUciMove(best.substr(9, best.find(' ', 9) - 9), &m)) << best;
-  auto pos = Position::Create();
-  ASSERT_TRUE(PlayGameMove(*pos, {E1 + 12, E1 + 36, 0}));
-  EXPECT_TRUE(IsLegalGameMove(*pos, m)) << best;
+  EXPECT_TRUE(IsLegalGameMove(*AfterMoves({"e2e4"}), m)) << best;
 }
 
 TEST(Uci, EveryGoWithALimitIsAnswered) {
@@ -276,9 +266,7 @@ TEST(Uci, EveryGoWithALimitIsAnswered) {
     ASSERT_FALSE(best.empty()) << go;
     Move m;
     ASSERT_TRUE(ParseUciMove(best.substr(9, 4), &m)) << go << ": " << best;
-    auto pos = Position::Create();
-    ASSERT_TRUE(PlayGameMove(*pos, {D1 + 12, D1 + 36, 0}));
-    EXPECT_TRUE(IsLegalGameMove(*pos, m)) << go << ": " << best;
+    EXPECT_TRUE(IsLegalGameMove(*AfterMoves({"d2d4"}), m)) << go << ": " << best;
   }
 }
 
@@ -345,18 +333,18 @@ TEST(Uci, OptionsReachTheSearch) {
 TEST(Uci, BookFileOptionChoosesTheBook) {
   Engine e;
   EXPECT_NE(e.Say({"uci"}).find("option name BookFile type string default buch\n"), std::string::npos);
-  const std::string dir = ::testing::TempDir() + "zf uci book";
+  TempDir temp;
+  const std::string dir = temp.File("zf uci book");
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/mein  buch";
-  std::ofstream(path, std::ios::binary).close();
+  WriteFile(path, "");
   const std::string line = "setoption name BookFile value " + path;
   const std::string out = e.Say({line.c_str()});
   EXPECT_EQ(e.E.Engine().BookPath, path) << "blanks in the name are kept";
   EXPECT_NE(out.find(path + ": 0 Partien"), std::string::npos) << out;
   EXPECT_NE(e.Say({"setoption name BookFile value /nirgends/buch"}).find("Buch nicht gefunden"), std::string::npos);
   // Without a book it still plays.
-  EXPECT_TRUE(BestIsLegalAfter(e.Say({"position startpos", "go depth 2"}), ""));
-  std::filesystem::remove_all(dir);
+  EXPECT_TRUE(BestIsLegalAfter(e.Say({"position startpos", "go depth 2"}), {}));
 }
 
 TEST(Uci, BenchIsASignatureOfTheSearch) {
@@ -374,4 +362,4 @@ TEST(Uci, BenchIsASignatureOfTheSearch) {
 }
 
 }  // namespace
-}  // namespace zf
+}  // namespace zf::testing

@@ -5,9 +5,6 @@
 //
 // The first two to seven half-moves of each game are random legal moves, so that the games differ.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -16,55 +13,10 @@
 
 #include "board/fen.h"
 #include "board/game_move.h"
+#include "child_process.h"
 #include "files/pgn_writer.h"
 
 namespace {
-
-struct Engine {
-  FILE* To = nullptr;
-  FILE* From = nullptr;
-  pid_t Pid = 0;
-
-  bool Start(const char* path) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return false;
-    Pid = fork();
-    if (Pid < 0) return false;
-    if (Pid == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      close(in[1]);
-      close(out[0]);
-      execl(path, path, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    To = fdopen(in[1], "w");
-    From = fdopen(out[0], "r");
-    return To && From;
-  }
-  void Send(const std::string& line) {
-    std::fprintf(To, "%s\n", line.c_str());
-    std::fflush(To);
-  }
-  // Reads lines until one starts with `prefix`; returns it ("" at the end of the output).
-  std::string WaitFor(const std::string& prefix) {
-    char buffer[8192];
-    while (std::fgets(buffer, sizeof buffer, From)) {
-      std::string line(buffer);
-      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-      if (line.compare(0, prefix.size(), prefix) == 0) return line;
-    }
-    return "";
-  }
-  void Stop() {
-    Send("quit");
-    std::fclose(To);
-    std::fclose(From);
-    waitpid(Pid, nullptr, 0);
-  }
-};
 
 uint64_t Next(uint64_t* s) {
   *s ^= *s >> 12;
@@ -83,10 +35,8 @@ int main(int argc, char** argv) {
   const int games = std::atoi(argv[2]);
   const std::string depth = argv[3];
   uint64_t rng = std::strtoull(argv[4], nullptr, 10) * 0x9E3779B97F4A7C15ULL + 1;
-  Engine engine;
-  if (!engine.Start(argv[1])) return 1;
-  engine.Send("uci");
-  if (engine.WaitFor("uciok").empty()) return 1;
+  zf::testing::ChildProcess engine(argv[1]);
+  if (!engine.Started() || !engine.Send("uci") || !engine.WaitFor("uciok", -1)) return 1;
   auto pos = zf::Position::Create();
   auto scratch = zf::Position::Create();
   std::cout << "% Engine games written by tests/files/zf_selfplay " << argv[2] << " " << argv[3] << " " << argv[4]
@@ -114,7 +64,7 @@ int main(int argc, char** argv) {
         if (!uci.empty()) position.append(" moves").append(uci);
         engine.Send(position);
         engine.Send(std::string("go depth ").append(depth));
-        const std::string best = engine.WaitFor("bestmove");
+        const std::string best = engine.WaitFor("bestmove", -1).value_or("");
         zf::Move chosen;
         if (best.size() < 13 || !zf::ParseUciMove(best.substr(9, best.find(' ', 9) - 9), &chosen)) break;
         bool found = false;
@@ -141,6 +91,8 @@ int main(int argc, char** argv) {
     }
     std::cout << text;
   }
-  engine.Stop();
+  engine.Send("quit");
+  engine.CloseInput();
+  engine.Exited(-1);
   return 0;
 }
