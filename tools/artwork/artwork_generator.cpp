@@ -303,7 +303,7 @@ QImage DrawDot() {
   QPainter p(&big);
   p.setRenderHint(QPainter::Antialiasing);
   const QPointF centre(A::DotMarkerWidth * Supersample / 2.0, A::DotMarkerHeight * Supersample / 2.0);
-  const double radius = 11.0 * Supersample;
+  const double radius = 13.0 * Supersample;
   QRadialGradient glow(centre - QPointF(radius * 0.35, radius * 0.4), radius * 1.3);
   glow.setColorAt(0, QColor(255, 150, 140));
   glow.setColorAt(0.35, QColor(232, 30, 26));
@@ -343,28 +343,28 @@ QImage Unkeyed(const QImage& keyed) {
   return out;
 }
 
-// The start position on a board, placed and scaled as the program does for a 520 x 520 screen.
-QImage BoardWithPieces(const QImage& board, const QImage pieces[12], bool flipped) {
-  QImage out = board.convertToFormat(QImage::Format_ARGB32);
-  QPainter p(&out);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
+// A sprite on a 520 x 520 screen as the program places and scales it: pitch 520 / 8.6 by
+// 520 / 8.7, sprites of 520 / 10 by 520 / 10.8, the key grey left out.
+void PlaceSprite(QPainter& p, const QImage& keyed, int file, int rank, bool flipped) {
   const int cellW = int(std::lround(A::BoardSize / 8.6)), cellH = int(std::lround(A::BoardSize / 8.7));
   const int spriteW = A::BoardSize / 10, spriteH = int(std::lround(A::BoardSize / 10.8));
   const int x0 = int(std::lround(cellW / 2.6 - cellW)) + cellW, y0 = cellH / 2 + 7 * cellH;
-  // Board pieces in sprite order: pawn, rook, knight, bishop, queen, king; black from 6.
+  const int col = flipped ? 7 - file : file, row = flipped ? 7 - rank : rank;
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(x0 + col * cellW, y0 - row * cellH,
+              Unkeyed(keyed).scaled(spriteW, spriteH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+// The start position, pieces in sprite order: pawn, rook, knight, bishop, queen, king; black from 6.
+QImage BoardWithPieces(const QImage& board, const QImage pieces[12], bool flipped) {
+  QImage out = board.convertToFormat(QImage::Format_ARGB32);
+  QPainter p(&out);
   const int backRank[8] = {1, 2, 3, 4, 5, 3, 2, 1};
-  for (int rank = 0; rank < 8; ++rank) {
-    for (int file = 0; file < 8; ++file) {
-      int sprite = -1;
-      if (rank == 0 || rank == 7) sprite = backRank[file];
-      if (rank == 1 || rank == 6) sprite = 0;
-      if (sprite < 0) continue;
-      if (rank >= 6) sprite += 6;
-      const int col = flipped ? 7 - file : file, row = flipped ? 7 - rank : rank;
-      const QImage piece = Unkeyed(pieces[sprite]).scaled(spriteW, spriteH, Qt::IgnoreAspectRatio,
-                                                          Qt::SmoothTransformation);
-      p.drawImage(x0 + col * cellW, y0 - row * cellH, piece);
-    }
+  for (int file = 0; file < 8; ++file) {
+    PlaceSprite(p, pieces[backRank[file]], file, 0, flipped);
+    PlaceSprite(p, pieces[0], file, 1, flipped);
+    PlaceSprite(p, pieces[6], file, 6, flipped);
+    PlaceSprite(p, pieces[6 + backRank[file]], file, 7, flipped);
   }
   return out;
 }
@@ -372,25 +372,19 @@ QImage BoardWithPieces(const QImage& board, const QImage pieces[12], bool flippe
 QImage ContactSheet(const QImage& board, const QImage& flippedBoard, const QImage pieces[12],
                     const QImage buttons[12], const QImage& dot, const QImage& frame) {
   const int gap = 20;
-  QImage sheet(3 * gap + 2 * A::BoardSize, 2 * gap + A::BoardSize + 560, QImage::Format_RGB32);
+  QImage sheet(3 * gap + 2 * A::BoardSize, 3 * gap + A::BoardSize + 840, QImage::Format_RGB32);
   sheet.fill(QColor(58, 62, 70));
   QPainter p(&sheet);
+  // A hint trail on the normal board (frames g1, f2, f3), an illegal-move trail on the flipped one
+  // (dots d8, d7, d6).
   QImage normal = BoardWithPieces(board, pieces, false);
-  {
-    // A hint trail on the normal board: frames from g1 to f3.
-    QPainter q(&normal);
-    const QImage f = Unkeyed(frame);
-    q.drawImage(23 + 6 * 60 - 4, 30 + 7 * 60 - 6, f);
-    q.drawImage(23 + 5 * 60 - 4, 30 + 6 * 60 - 6, f);
-    q.drawImage(23 + 5 * 60 - 4, 30 + 5 * 60 - 6, f);
-  }
+  QPainter hint(&normal);
+  for (QPoint square : {QPoint(6, 0), QPoint(5, 1), QPoint(5, 2)}) PlaceSprite(hint, frame, square.x(), square.y(), false);
+  hint.end();
   QImage turned = BoardWithPieces(flippedBoard, pieces, true);
-  {
-    // The illegal-move trail on the flipped board: dots from d8 down the file.
-    QPainter q(&turned);
-    const QImage d = Unkeyed(dot);
-    for (int i = 0; i < 3; ++i) q.drawImage(23 + 4 * 60 - 4, 30 + (7 - i) * 60 - 6, d);
-  }
+  QPainter refute(&turned);
+  for (int rank : {7, 6, 5}) PlaceSprite(refute, dot, 3, rank, true);
+  refute.end();
   p.drawImage(gap, gap, normal);
   p.drawImage(2 * gap + A::BoardSize, gap, turned);
 
@@ -409,6 +403,10 @@ QImage ContactSheet(const QImage& board, const QImage& flippedBoard, const QImag
     p.drawImage(cell, board, QRect(src, QSize(54, 48)));
     p.drawImage(QRect(cell.x() + 8, cell.y() + 5, 144, 135), Unkeyed(pieces[i]));
   }
+  // The lower left corner of the set-up board, twice its size, pixel for pixel.
+  y += 300 + gap;
+  p.drawImage(QRect(gap, y, 2 * 260, 2 * 140), normal, QRect(0, 380, 260, 140));
+  p.drawImage(QRect(2 * gap + 520, y, 2 * 260, 2 * 140), turned, QRect(260, 380, 260, 140));
   return sheet;
 }
 
