@@ -3,7 +3,8 @@
 # It reports on standard error only: ./run's standard output belongs to the engine.
 # install-deps.sh [--fuzz] [PACKAGE...]: --fuzz adds clang and its fuzzer runtime (fuzz/).
 set -euo pipefail
-packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev qt6-base-dev qt6-qpa-plugins libpcre2-dev)
+packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev qt6-base-dev qt6-qpa-plugins libpcre2-dev
+  fonts-dejavu-core fonts-freefont-ttf)
 if [ "${1:-}" = --fuzz ]; then
   shift
   # libFuzzer's runtime is in libclang-rt-14-dev, which clang only recommends.
