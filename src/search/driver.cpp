@@ -309,9 +309,8 @@ SearchResult Search::ComputerMove() {
     if (HintMode == 1) {
       if (p.SearchDepth < 8 && !mateScore && StopSearch == 0) continue;
       // The game's last move stays as it is: the en-passant right depends on it.
-      HintMove = KeptMove(2);
       SearchResult r = Result(SearchOutcome::HintFound);
-      r.BestMove = HintMove;
+      r.BestMove = KeptMove(2);
       return r;
     }
     if (BookMoveFound == 1) {

@@ -138,7 +138,6 @@ class Search {
   int AnalysisOn = 0;  // menu item "Analyse\t[ Permanent Brain ]"
   int UseBook = 1;     // menu item "Buch benutzen"
   int HintMode = 0;
-  Move HintMove{};  // the suggestion of the last search in hint mode
   // Checked beside the time limit: the search stops once it has tried this many moves.
   int64_t NodeLimit = std::numeric_limits<int64_t>::max();
   // The root moves the search may choose from (kind 0, or 4 to 7 for a promotion); none: all.

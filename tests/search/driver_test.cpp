@@ -146,9 +146,10 @@ TEST(ComputerMove, HintLeavesTheGameAsItWas) {
   Arena a("4k3/3p4/8/4P3/8/8/8/4K3 b - - 0 1", {"d7d5"});
   const std::string before = ToFen(*a.Pos);
   a.S->HintMode = 1;
-  a.ToDepth(3);
+  const SearchResult hint = a.ToDepth(3);
+  EXPECT_EQ(hint.Outcome, SearchOutcome::HintFound);
   EXPECT_EQ(a.Pos->Game.GameIndex, 2) << "a hint plays nothing";
-  EXPECT_TRUE(IsLegalGameMove(*a.Pos, a.S->HintMove)) << Text(a.S->HintMove);
+  EXPECT_TRUE(IsLegalGameMove(*a.Pos, hint.BestMove)) << Text(hint.BestMove);
   EXPECT_EQ(ToFen(*a.Pos), before);
   EXPECT_TRUE(PlayGameMove(*a.Pos, M("e5d6")));
 }
@@ -267,14 +268,14 @@ TEST(ComputerMove, BookMovesArePlayedOnlyWhenLegalAndNeverAsAHint) {
     a.S->ProbeBook = [&](Search&) { return Offer(offered.From, offered.To, &probes); };
     a.S->HintMode = c.Hint ? 1 : 0;
     a.S->MoveTimeLimit = 50;
-    a.S->ComputerMove();
+    const SearchResult result = a.S->ComputerMove();
     EXPECT_EQ(probes, 1);
     if (c.Played) {
       EXPECT_EQ(Text(a.LastPlayed()), c.Offered);
       EXPECT_EQ(a.S->NodeCount, 0) << "played without a search";
     } else if (c.Hint) {
       EXPECT_EQ(a.Pos->Game.GameIndex, 0) << "a hint plays nothing";
-      EXPECT_TRUE(IsLegalGameMove(*a.Pos, a.S->HintMove));
+      EXPECT_TRUE(IsLegalGameMove(*a.Pos, result.BestMove));
       EXPECT_GT(a.S->NodeCount, 0) << "the hint comes from the search";
     } else {
       ASSERT_EQ(a.Pos->Game.GameIndex, 1);

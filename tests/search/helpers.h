@@ -59,10 +59,10 @@ struct Arena {
   }
 
   // A search to a fixed depth (nominal plies), without a time limit.
-  void ToDepth(int depth) {
+  SearchResult ToDepth(int depth) {
     S->DepthLimit = depth + 1;
     S->MoveTimeLimit = 1000000000;
-    S->ComputerMove();
+    return S->ComputerMove();
   }
 
   // The last move of the game record, or 0-0-0 when none.
