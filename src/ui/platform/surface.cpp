@@ -132,11 +132,17 @@ void Platform::DrawScaledSprite(int sprite, int x, int y) {
 void Platform::Flip() {
   using namespace std::chrono;
   auto next = LastFlip + duration_cast<steady_clock::duration>(kFramePeriod);
-  // Wait for the display's next frame; Qt's events keep flowing, ours stay queued.
-  if (steady_clock::now() < next) ProcessUntil(next, false);
+  // Wait for the display's next frame; Qt's events keep flowing, ours stay queued. Frames are
+  // counted from the planned times, so waking a little late does not slow the pace; a late
+  // caller starts afresh.
+  if (steady_clock::now() < next) {
+    ProcessUntil(next, false);
+    LastFlip = next;
+  } else {
+    LastFlip = steady_clock::now();
+  }
   Front = Back.copy();
   ++Frames;
-  LastFlip = steady_clock::now();
   if (ScreenWidget) ScreenWidget->update();
 }
 
