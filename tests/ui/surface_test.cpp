@@ -56,6 +56,27 @@ TEST_F(SurfaceTest, PressesOnTheSurfaceArriveWithClientPositions) {
   EXPECT_EQ(ui.PollEvent().Kind, EventKind::None);
 }
 
+TEST_F(SurfaceTest, SynthesisedClickLandsWhereTheMouseIs) {
+  ui.SynthesiseClick();
+  EXPECT_EQ(ui.PollEvent().Kind, EventKind::None) << "mouse not over the window";
+
+  ui.AddButton(0, 25, 850, 485, 60, 25, ">");
+  QTest::mouseMove(ui.GadgetWidget(25), QPoint(5, 5));
+  ASSERT_EQ(ui.MousePosition(0), QPoint(855, 490));
+  ui.SynthesiseClick();
+  Event e = ui.WaitEvent(100);
+  EXPECT_EQ(e.Kind, EventKind::Gadget);
+  EXPECT_EQ(e.Gadget, 25);
+
+  // Over the board it is an ordinary left press.
+  QTest::mouseMove(ui.ClientArea(0), QPoint(100, 120));
+  ui.SynthesiseClick();
+  e = ui.WaitEvent(100);
+  EXPECT_EQ(e.Kind, EventKind::LeftButton);
+  EXPECT_EQ(QPoint(e.X, e.Y), QPoint(100, 120));
+  EXPECT_EQ(ui.PollEvent().Kind, EventKind::None);
+}
+
 TEST_F(SurfaceTest, OnlyAFlipShowsTheBackBuffer) {
   ui.ClearScreen({230, 230, 230});
   ui.Flip();

@@ -229,6 +229,20 @@ QPoint Platform::MousePosition(int window) const {
   return data ? data->Mouse : QPoint(-1, -1);
 }
 
+void Platform::SynthesiseClick() {
+  WindowData* data = Window(0);
+  if (!data || data->Mouse == QPoint(-1, -1)) return;
+  QPointer<QWidget> target = data->Client->childAt(data->Mouse);
+  if (!target) target = data->Client.data();
+  QPoint local = target->mapFrom(data->Client, data->Mouse);
+  QPoint global = target->mapToGlobal(local);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &press);
+  if (!target) return;  // the press closed what was there
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &release);
+}
+
 void Platform::MouseSeen_(int window, QPoint position) {
   WindowData* data = Window(window);
   if (!data) return;

@@ -89,6 +89,8 @@ class Platform {
   QSize InnerSize(int window) const;
   // Last mouse position seen over the window's client area, (-1, -1) when outside.
   QPoint MousePosition(int window) const;
+  // A left press and release at the mouse position on the main window, for whatever lies there.
+  void SynthesiseClick();
   QWidget* WindowWidget(int window) const;  // the top-level frame
   QWidget* ClientArea(int window) const;
 
