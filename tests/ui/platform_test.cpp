@@ -271,6 +271,16 @@ TEST_F(PlatformTest, WindowRequestsArriveAsEventsAndDestroyNothing) {
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events[0].Kind, EventKind::Move);
   EXPECT_EQ(QPoint(events[0].X, events[0].Y), QPoint(40, 30));
+  EXPECT_EQ(ui.WindowPosition(0), QPoint(40, 30));
+
+  // A list window centred over the main window, a borderless one placed beside it.
+  ASSERT_TRUE(ui.OpenWindow(1, "PGN 3 Partien", 0, 0, 800, 600, OverMain));
+  QPoint offCentre = ui.WindowWidget(1)->frameGeometry().center() - ui.WindowWidget(0)->frameGeometry().center();
+  EXPECT_LE(offCentre.manhattanLength(), 4) << "frame edges aside";
+  ASSERT_TRUE(ui.OpenWindow(1, "", 40 + 1200 - 550, 30 + 200, 351, 270, Borderless | StayOnTop));
+  EXPECT_EQ(ui.WindowPosition(1), QPoint(690, 230));
+  EXPECT_TRUE(ui.WindowWidget(1)->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(Drain().empty()) << "opening windows is not the user's doing";
 }
 
 TEST_F(PlatformTest, WaitEventKeepsQtsOwnEventsFlowing) {

@@ -146,10 +146,11 @@ bool Platform::OpenWindow(int window, const std::string& title, int x, int y, in
   client->resize(w, h);
   client->LastSize = QSize(w, h);
 
-  if (flags & Centred) {
+  if (flags & (Centred | OverMain)) {
     QRect area = child ? main->Client->rect()
-                       : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                           : QRect(0, 0, 1280, 1024));
+                 : (flags & OverMain) && main ? main->Frame->frameGeometry()
+                 : QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                    : QRect(0, 0, 1280, 1024);
     x = area.x() + (area.width() - w) / 2;
     y = area.y() + (area.height() - h) / 2;
   }
@@ -217,6 +218,11 @@ void Platform::SetInnerSize(int window, int w, int h) {
     auto* frame = static_cast<class Frame*>(data->Frame.data());
     frame->resize(w, h + (frame->Menu ? frame->Menu->sizeHint().height() : 0));
   }
+}
+
+QPoint Platform::WindowPosition(int window) const {
+  WindowData* data = Window(window);
+  return data ? data->Frame->pos() : QPoint();
 }
 
 QSize Platform::InnerSize(int window) const {

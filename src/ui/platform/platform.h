@@ -50,7 +50,8 @@ enum WindowFlag : unsigned {
   Borderless = 1,
   Child = 2,      // child of the main window, placed relative to its client area
   StayOnTop = 4,
-  Centred = 8,    // centred on the screen (or over the main window for a child)
+  Centred = 8,    // centred on the screen (a child: on the main window's client area)
+  OverMain = 16,  // centred over the main window
 };
 
 enum GadgetFlag : unsigned {
@@ -85,6 +86,7 @@ class Platform {
   bool WindowExists(int window) const;
   void SetWindowColour(int window, Rgb colour);
   void MoveWindow(int window, int x, int y);
+  QPoint WindowPosition(int window) const;  // the frame's position on the screen
   void SetInnerSize(int window, int w, int h);
   QSize InnerSize(int window) const;
   // Last mouse position seen over the window's client area, (-1, -1) when outside.
