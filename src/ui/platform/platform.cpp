@@ -52,29 +52,29 @@ void Frame::resizeEvent(QResizeEvent*) {
 }
 
 void Frame::moveEvent(QMoveEvent*) {
-  if (Live && pos() != LastPos) Owner->Queue_({EventKind::Move, Number, -1, -1, x(), y()});
+  if (Live && pos() != LastPos) Owner->Enqueue({EventKind::Move, Number, -1, -1, x(), y()});
   LastPos = pos();
 }
 
 void Frame::closeEvent(QCloseEvent* event) {
   // The program decides what a close request means; nothing goes away by itself.
   event->ignore();
-  Owner->Queue_({EventKind::Close, Number});
+  Owner->Enqueue({EventKind::Close, Number});
 }
 
 void ClientArea::resizeEvent(QResizeEvent*) {
-  if (Live && size() != LastSize) Owner->Queue_({EventKind::SizeChange, Number, -1, -1, width(), height()});
+  if (Live && size() != LastSize) Owner->Enqueue({EventKind::SizeChange, Number, -1, -1, width(), height()});
   LastSize = size();
 }
 
 void ClientArea::mousePressEvent(QMouseEvent* event) {
   QPoint p = event->position().toPoint();
-  Owner->MouseSeen_(Number, p);
-  if (event->button() == Qt::LeftButton) Owner->Queue_({EventKind::LeftButton, Number, -1, -1, p.x(), p.y()});
-  if (event->button() == Qt::RightButton) Owner->Queue_({EventKind::RightButton, Number, -1, -1, p.x(), p.y()});
+  Owner->MouseSeen(Number, p);
+  if (event->button() == Qt::LeftButton) Owner->Enqueue({EventKind::LeftButton, Number, -1, -1, p.x(), p.y()});
+  if (event->button() == Qt::RightButton) Owner->Enqueue({EventKind::RightButton, Number, -1, -1, p.x(), p.y()});
 }
 
-void ClientArea::leaveEvent(QEvent*) { Owner->MouseSeen_(Number, QPoint(-1, -1)); }
+void ClientArea::leaveEvent(QEvent*) { Owner->MouseSeen(Number, QPoint(-1, -1)); }
 
 bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
@@ -83,8 +83,8 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
       QWidget* main = Owner->WindowWidget(0);
       if (!main || watched != main->windowHandle()) break;
       auto* key = static_cast<QKeyEvent*>(event);
-      Owner->KeyTyped_(key->text());
-      Owner->Queue_({EventKind::Key, 0, -1, -1, key->key(), 0});
+      Owner->KeyTyped(key->text());
+      Owner->Enqueue({EventKind::Key, 0, -1, -1, key->key(), 0});
       break;
     }
     case QEvent::MouseMove:
@@ -95,7 +95,7 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
       for (QWidget* w = widget; w; w = w->parentWidget()) {
         if (auto* client = dynamic_cast<::zf::ui::ClientArea*>(w)) {
           QPoint p = widget->mapTo(client, static_cast<QMouseEvent*>(event)->position().toPoint());
-          Owner->MouseSeen_(client->Number, p);
+          Owner->MouseSeen(client->Number, p);
           break;
         }
       }
@@ -249,14 +249,14 @@ void Platform::SynthesiseClick() {
   QCoreApplication::sendEvent(target, &release);
 }
 
-void Platform::MouseSeen_(int window, QPoint position) {
+void Platform::MouseSeen(int window, QPoint position) {
   WindowData* data = Window(window);
   if (!data) return;
   if (!data->Client->rect().contains(position)) position = QPoint(-1, -1);
   data->Mouse = position;
 }
 
-void Platform::KeyTyped_(const QString& text) {
+void Platform::KeyTyped(const QString& text) {
   for (QChar c : text)
     if (c.isPrint()) Typed += S(QString(c));
 }
@@ -265,14 +265,6 @@ std::string Platform::TypedSinceLastLook() {
   std::string text;
   text.swap(Typed);
   return text;
-}
-
-int Platform::WindowNumberOf_(const QObject* object) const {
-  for (; object; object = object->parent()) {
-    QVariant number = object->property(kWindowProperty);
-    if (number.isValid()) return number.toInt();
-  }
-  return -1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -325,7 +317,7 @@ bool Platform::AddLabel(int window, int gadget, int x, int y, int w, int h, cons
 bool Platform::AddButton(int window, int gadget, int x, int y, int w, int h, const std::string& text) {
   auto* button = new QPushButton(Q(text));
   QObject::connect(button, &QPushButton::clicked, button, [this, window, gadget] {
-    Queue_({EventKind::Gadget, window, gadget});
+    Enqueue({EventKind::Gadget, window, gadget});
   });
   return PlaceGadget(window, gadget, button, x, y, w, h);
 }
@@ -335,7 +327,7 @@ bool Platform::AddImageButton(int window, int gadget, int x, int y, int w, int h
   button->setIcon(QIcon(QPixmap::fromImage(image)));
   button->setIconSize(image.size());
   QObject::connect(button, &QPushButton::clicked, button, [this, window, gadget] {
-    Queue_({EventKind::Gadget, window, gadget});
+    Enqueue({EventKind::Gadget, window, gadget});
   });
   return PlaceGadget(window, gadget, button, x, y, w, h);
 }
@@ -358,10 +350,10 @@ bool Platform::AddListView(int window, int gadget, int x, int y, int w, int h,
   view->setSelectionMode((flags & MultiSelect) ? QAbstractItemView::ExtendedSelection
                                                : QAbstractItemView::SingleSelection);
   QObject::connect(view, &QTableView::clicked, view, [this, window, gadget] {
-    Queue_({EventKind::Gadget, window, gadget});
+    Enqueue({EventKind::Gadget, window, gadget});
   });
   QObject::connect(view, &QTableView::doubleClicked, view, [this, window, gadget] {
-    Queue_({EventKind::DoubleClick, window, gadget});
+    Enqueue({EventKind::DoubleClick, window, gadget});
   });
   if (!PlaceGadget(window, gadget, view, x, y, w, h)) return false;
   for (const ListColumn& column : columns) AddColumn(gadget, column.Title, column.Width);
@@ -453,10 +445,10 @@ bool Platform::AddTree(int window, int gadget, int x, int y, int w, int h) {
   tree->setColumnCount(1);
   tree->setSelectionMode(QAbstractItemView::SingleSelection);
   QObject::connect(tree, &QTreeWidget::itemClicked, tree, [this, window, gadget] {
-    Queue_({EventKind::Gadget, window, gadget});
+    Enqueue({EventKind::Gadget, window, gadget});
   });
   QObject::connect(tree, &QTreeWidget::itemDoubleClicked, tree, [this, window, gadget] {
-    Queue_({EventKind::DoubleClick, window, gadget});
+    Enqueue({EventKind::DoubleClick, window, gadget});
   });
   return PlaceGadget(window, gadget, tree, x, y, w, h);
 }
@@ -649,7 +641,7 @@ void Platform::AddMenuItem(int item, const std::string& text, bool checkItem) {
       QSignalBlocker block(action);
       action->setChecked(!action->isChecked());
     }
-    Queue_({EventKind::Menu, 0, -1, item});
+    Enqueue({EventKind::Menu, 0, -1, item});
   });
 }
 

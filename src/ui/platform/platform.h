@@ -69,6 +69,8 @@ struct ListColumn {
   int Width = 100;
 };
 
+class ClientArea;
+class Frame;
 class InputFilter;
 class ListModel;
 struct WindowData;
@@ -200,13 +202,13 @@ class Platform {
   const QImage& ShownFrame() const;
   std::uint64_t FrameCount() const { return Frames; }
 
-  // Used by the widgets of the layer.
-  void Queue_(const Event& event) { Queue.push_back(event); }
-  void KeyTyped_(const QString& text);
-  void MouseSeen_(int window, QPoint position);
-  int WindowNumberOf_(const QObject* object) const;
-
  private:
+  friend class Frame;
+  friend class ClientArea;
+  friend class InputFilter;
+  void Enqueue(const Event& event) { Queue.push_back(event); }
+  void KeyTyped(const QString& text);
+  void MouseSeen(int window, QPoint position);
   struct Sprite;
   WindowData* Window(int window) const;
   QWidget* Gadget(int gadget) const;
