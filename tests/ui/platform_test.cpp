@@ -286,7 +286,8 @@ TEST_F(PlatformTest, WindowRequestsArriveAsEventsAndDestroyNothing) {
 TEST_F(PlatformTest, WaitEventKeepsQtsOwnEventsFlowing) {
   bool fired = false;
   QTimer::singleShot(5, [&] { fired = true; });
-  EXPECT_EQ(ui.WaitEvent(50).Kind, EventKind::None);
+  // Only WaitEvent runs Qt's events here; a loaded machine may need several rounds.
+  for (int round = 0; round < 100 && !fired; ++round) EXPECT_EQ(ui.WaitEvent(20).Kind, EventKind::None);
   EXPECT_TRUE(fired);
 
   // An event produced while waiting ends the wait.

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace zf::ui {
 namespace {
 
@@ -95,6 +98,14 @@ TEST_F(SurfaceTest, OnlyAFlipShowsTheBackBuffer) {
   Event e = ui.PollEvent();
   EXPECT_EQ(e.Kind, EventKind::Menu);
   EXPECT_EQ(e.MenuItem, 17);
+
+  // A frame that comes late (slow drawing) is shown at once, and still lets Qt's events through.
+  ui.Flip();
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  bool lateTimerRan = false;
+  QTimer::singleShot(0, [&] { lateTimerRan = true; });
+  ui.Flip();
+  EXPECT_TRUE(lateTimerRan);
 
   // The widget paints the flipped frame.
   QImage shot = ui.ClientArea(0)->grab(QRect(0, 0, 468, 489)).toImage();

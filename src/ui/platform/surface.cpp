@@ -3,6 +3,7 @@
 
 #include "ui/platform/widgets.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 namespace zf::ui {
@@ -134,11 +135,12 @@ void Platform::Flip() {
   auto next = LastFlip + duration_cast<steady_clock::duration>(kFramePeriod);
   // Wait for the display's next frame; Qt's events keep flowing, ours stay queued. Frames are
   // counted from the planned times, so waking a little late does not slow the pace; a late
-  // caller starts afresh.
+  // caller starts afresh, and its window still gets one round of events per frame.
   if (steady_clock::now() < next) {
     ProcessUntil(next, false);
     LastFlip = next;
   } else {
+    QCoreApplication::processEvents();
     LastFlip = steady_clock::now();
   }
   Front = Back.copy();
