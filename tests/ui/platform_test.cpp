@@ -318,12 +318,17 @@ TEST_F(PlatformTest, MessageBoxesAndFileRequestersAreAnsweredByTheHooks) {
 }
 
 TEST_F(PlatformTest, RealMessageBoxRunsWithoutHook) {
-  // The real dialog, closed by its own default button.
-  QTimer::singleShot(20, [] {
-    QWidget* box = QApplication::activeModalWidget();
-    if (box) QTest::keyClick(box, Qt::Key_Enter);
+  // The real dialog, closed by its own default button once it is up.
+  Qt::Key key = Qt::Key_Enter;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, key);
   });
+  closer.start(10);
   EXPECT_TRUE(ui.MessageBox("info", "Buch nicht gefunden"));
+  EXPECT_TRUE(ui.MessageBox("Information", "Speichern?", MessageKind::YesNo)) << "Enter takes Yes";
+  key = Qt::Key_Escape;
+  EXPECT_FALSE(ui.MessageBox("Information", "Speichern?", MessageKind::YesNo)) << "Escape is No";
 }
 
 TEST_F(PlatformTest, TypedCharactersAreCollectedFromTheMainWindow) {
