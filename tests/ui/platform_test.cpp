@@ -3,6 +3,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -329,6 +332,29 @@ TEST_F(PlatformTest, RealMessageBoxRunsWithoutHook) {
   EXPECT_TRUE(ui.MessageBox("Information", "Speichern?", MessageKind::YesNo)) << "Enter takes Yes";
   key = Qt::Key_Escape;
   EXPECT_FALSE(ui.MessageBox("Information", "Speichern?", MessageKind::YesNo)) << "Escape is No";
+}
+
+TEST_F(PlatformTest, RealFileRequesterReturnsTheChosenFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QString path = dir.filePath("stellung.txt");
+  QFile(path).open(QIODevice::WriteOnly);
+  QString title, filters;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      title = dialog->windowTitle();
+      filters = dialog->nameFilters().join(";;");
+      dialog->selectFile(path);
+      QMetaObject::invokeMethod(dialog, "accept");
+    }
+  });
+  closer.start(10);
+  std::string chosen = ui.FileRequester(FileKind::Open, "Laden", dir.path().toStdString(),
+                                        "Stellungen (*.txt);;PGN (*.pgn)");
+  EXPECT_EQ(chosen, path.toStdString());
+  EXPECT_EQ(title, "Laden");
+  EXPECT_EQ(filters, "Stellungen (*.txt);;PGN (*.pgn)");
 }
 
 TEST_F(PlatformTest, TypedCharactersAreCollectedFromTheMainWindow) {
