@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -340,13 +341,18 @@ TEST_F(PlatformTest, RealFileRequesterReturnsTheChosenFile) {
   QString path = dir.filePath("stellung.txt");
   QFile(path).open(QIODevice::WriteOnly);
   QString title, filters;
+  int tries = 0;
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [&] {
-    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      if (!dialog || !dialog->isVisible()) continue;
       title = dialog->windowTitle();
       filters = dialog->nameFilters().join(";;");
-      dialog->selectFile(path);
+      // Typed into the name field, as a user does.
+      if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText("stellung.txt");
       QMetaObject::invokeMethod(dialog, "accept");
+      if (dialog->isVisible() && ++tries > 300) QMetaObject::invokeMethod(dialog, "reject");  // never hang
     }
   });
   closer.start(10);
