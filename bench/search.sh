@@ -9,7 +9,7 @@ build=${ZF_BUILD:-$root/build}
 engine=$build/src/engine/zanderfeld-engine
 # The node count of the full bench is the search's signature: a change of it is a change of the
 # search, made on purpose and named in its commit.
-signature=56911621
+signature=57377654
 echo "== zanderfeld-engine bench"
 out=$(echo bench | "$engine" | tail -3)
 echo "$out"

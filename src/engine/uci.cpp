@@ -222,6 +222,10 @@ void UciEngine::HandleSearchInput() {
     const std::string command = FirstWord(*it, &rest);
     if (command == "isready") {
       out_ << "readyok" << std::endl;
+    } else if (silent_) {
+      // The bench runs whole, so its node count means the same every time; the rest waits for it.
+      ++it;
+      continue;
     } else if (command == "stop") {
       search_->StopSearch = 1;
       stopRequested_ = true;

@@ -349,11 +349,16 @@ TEST(Uci, BookFileOptionChoosesTheBook) {
 
 TEST(Uci, BenchIsASignatureOfTheSearch) {
   // Any change of this count is a change of the search: say why in the commit that moves it.
-  // 56,911,621 at the full depth of 7 with the full tables (bench/search.sh checks that one).
+  // 57,377,654 at the full depth of 7 with the full tables (bench/search.sh checks that one).
   constexpr int64_t Signature = 230152;
   Engine a;
   const int64_t first = a.E.Bench(3);
   EXPECT_EQ(first, Signature);
+  // A "quit" or "stop" sent meanwhile waits for the end: the count is the same every time.
+  Engine b;
+  b.E.Submit("stop");
+  b.E.Submit("quit");
+  EXPECT_EQ(b.E.Bench(3), Signature);
   const std::string out = a.Out.str();
   for (const char* want : {"Total time (ms) : ", "Nodes searched  : " , "Nodes/second    : "})
     EXPECT_NE(out.find(want), std::string::npos) << out;
