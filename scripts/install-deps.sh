@@ -4,7 +4,7 @@
 # install-deps.sh [--fuzz] [PACKAGE...]: --fuzz adds clang and its fuzzer runtime (fuzz/).
 set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev qt6-base-dev qt6-qpa-plugins libpcre2-dev
-  fonts-dejavu-core fonts-freefont-ttf)
+  fonts-dejavu-core fonts-freefont-ttf fonts-liberation)
 if [ "${1:-}" = --fuzz ]; then
   shift
   # libFuzzer's runtime is in libclang-rt-14-dev, which clang only recommends.

@@ -1,0 +1,90 @@
+// The desktop program: the window layer, the UI state and the core objects, and the start-up,
+// the rounds of the loop and the shutdown over them.
+#pragma once
+
+#include "board/position.h"
+#include "search/search.h"
+#include "ui/platform/platform.h"
+#include "ui/ui_state.h"
+
+#include <QImage>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zf::ui {
+
+// Window, gadget and menu numbers.
+enum : int { MainWindow = 0, SecondWindow = 1 };
+enum : int {
+  WhiteClockLabel = 19,
+  BlackClockLabel = 20,
+  InfoList = 21,
+  SearchInfoList = 22,
+  MoveListGadget = 23,
+  BackButton = 24,
+  ForwardButton = 25,
+  StartButton = 26,
+  EndButton = 27,
+  BookProgressText = 99,
+  BookProgressBar = 100,
+};
+enum : int {
+  MenuHumanVsHuman = 1,
+  MenuHumanVsComputer = 2,
+  MenuResign = 3,
+  MenuSearchExtensions = 4,
+  Menu3dBoard = 6,
+  MenuLoad = 7,
+  MenuSave = 8,
+  MenuNewGame = 9,
+  MenuHint = 10,
+  MenuAnalysis = 11,
+  MenuSetUpPosition = 12,
+  MenuComputerMove = 13,
+  MenuLevel = 14,
+  MenuFlipBoard = 15,
+  MenuPgnList = 16,
+  MenuStop = 17,
+  MenuUseBook = 18,
+};
+
+constexpr Rgb WindowColour{230, 230, 230};
+constexpr int ClockFont = 100;
+// "arial" is not on Linux; Liberation Sans has its metrics.
+constexpr const char* ClockFontFamily = "Liberation Sans";
+
+struct StartOptions {
+  std::string Folder;  // empty: the current working directory
+  int64_t TableEntries = DefaultTableEntries;
+  bool RaisePriority = true;
+};
+
+struct Desktop {
+  Platform Ui;  // needs the QApplication
+  UiState State;
+  std::array<QImage, 12> Images;  // the set-up window's button pieces
+  std::unique_ptr<Position> Pos;
+  std::unique_ptr<Search> Engine;
+  bool Running = false;
+};
+
+// The start-up sequence, once, before any event is taken.
+void StartUp(Desktop& d, const StartOptions& options = {});
+// One round of the loop: waits up to 10 ms for an event; false once the close request came.
+bool RunRound(Desktop& d);
+// Releases everything the start-up made.
+void ShutDown(Desktop& d);
+// Rounds until the close request, then the shutdown; the process's exit code.
+int Run(Desktop& d);
+
+// "hh : mm : ss" from six clock digits.
+std::string ClockText(const int digits[6]);
+void DrawClocks(Desktop& d);
+
+// Counts the records of "buch" behind the progress window, or says that there is none.
+void ScanOpeningBook(Desktop& d);
+
+}  // namespace zf::ui

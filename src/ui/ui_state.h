@@ -1,0 +1,27 @@
+// The desktop program's own state: created once at start-up, given its first values there.
+#pragma once
+
+#include <string>
+
+namespace zf::ui {
+
+struct UiState {
+  // Board display.
+  int BoardFlipped = 0;  // 0: white at the bottom
+  int MarkerSprite = 13;
+  int RedrawMode = 0;
+  int ScreenWidth = 0, ScreenHeight = 0;
+
+  // Level and clocks: six digits per side, hours tens down to seconds units.
+  int PlayingLevel = 1;
+  int WhiteClock[6] = {};
+  int BlackClock[6] = {};
+
+  long BookEntryCount = 0;
+
+  // The folder that was current at start; "buch", position and PGN files without a path and the
+  // viewer are looked for there.
+  std::string StartFolder;
+};
+
+}  // namespace zf::ui
