@@ -19,6 +19,10 @@ struct UiState {
 
   long BookEntryCount = 0;
 
+  // Move list: set while the book builder replays games, so the list stays as it is.
+  bool RecordSilently = false;
+  int ListedEntries = 0;  // record entries the move list shows
+
   // The folder that was current at start; "buch", position and PGN files without a path and the
   // viewer are looked for there.
   std::string StartFolder;
