@@ -140,9 +140,12 @@ std::string WithoutCastling(const std::string& fen) {
 }
 
 TEST_F(MoveListTest, StepsBackAndForwardAgreeWithTheRecord) {
+  const uint32_t startKey = d.Pos->HashWord1[1];
   const std::vector<std::string> fens = Play(LongGame);
   const int length = static_cast<int>(fens.size()) - 1;
   ASSERT_EQ(d.Pos->Game.GameLength, length);
+  std::vector<uint32_t> keys{startKey};  // the repetition test reads them
+  for (int i = 0; i < length; ++i) keys.push_back(d.Pos->Game[i].Key);
   const RowList rows = Rows();
   const int rowCount = static_cast<int>(rows.size());
 
@@ -151,6 +154,7 @@ TEST_F(MoveListTest, StepsBackAndForwardAgreeWithTheRecord) {
     TakeBackMove(d);
     EXPECT_EQ(d.Pos->Game.GameIndex, index);
     EXPECT_EQ(WithoutCastling(ToFen(*d.Pos)), WithoutCastling(fens[index]));
+    EXPECT_EQ(d.Pos->HashWord1[1], keys[index]);
     // Only the undone move's cell is grey; the list keeps all moves.
     EXPECT_EQ(GreyCells(), (std::vector<std::pair<int, int>>{{rowCount - 1 - index / 2, index % 2}}));
     EXPECT_EQ(Rows(), rows);
@@ -160,6 +164,7 @@ TEST_F(MoveListTest, StepsBackAndForwardAgreeWithTheRecord) {
     ForwardMove(d);
     EXPECT_EQ(d.Pos->Game.GameIndex, index);
     EXPECT_EQ(WithoutCastling(ToFen(*d.Pos)), WithoutCastling(fens[index]));
+    EXPECT_EQ(d.Pos->HashWord1[1], keys[index]);
     const int replayed = index - 1;
     EXPECT_EQ(GreyCells(), (std::vector<std::pair<int, int>>{{rowCount - 1 - replayed / 2, replayed % 2}}));
   }
