@@ -65,6 +65,7 @@ std::unique_ptr<Position> Position::Create() {
   pos->InitHashTables();
   pos->RebuildPieceLists();
   pos->StartKey = pos->HashWord1[pos->Ply];
+  pos->Game.FirstKey = pos->StartKey;  // a game may begin here without a set-up
   return pos;
 }
 

@@ -141,6 +141,20 @@ TEST(ComputerMove, OneRepetitionIsADraw) {
   EXPECT_NE(Text(ahead.LastPlayed()), "g1f3");
 }
 
+TEST(ComputerMove, AGameFromAFreshPositionKnowsItsFirstPosition) {
+  // No set-up before the moves: the start position still counts for repetitions.
+  auto pos = Position::Create();
+  std::string error;
+  ASSERT_TRUE(PlayUciMoves(*pos, "g1f3 g8f6 f3g1", &error)) << error;
+  Search s(*pos, 1 << 16);
+  s.UseBook = 0;
+  s.DepthLimit = 2;
+  s.MoveTimeLimit = 1000000000;
+  s.ComputerMove();
+  ASSERT_EQ(s.GameKeyCount, 4);
+  EXPECT_EQ(s.GameKeys[3], pos->StartKey);
+}
+
 TEST(ComputerMove, HintLeavesTheGameAsItWas) {
   // After d7-d5 beside the pawn on e5, e5xd6 stays legal after a hint search.
   Arena a("4k3/3p4/8/4P3/8/8/8/4K3 b - - 0 1", {"d7d5"});
