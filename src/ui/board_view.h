@@ -1,5 +1,10 @@
-// The board screen: its pictures and the drawing of the board.
+// The board screen: its pictures, the drawing of the board, its resizing, the square under the
+// mouse and the promotion choice.
 #pragma once
+
+#include "ui/platform/platform.h"
+
+#include <string>
 
 namespace zf::ui {
 
@@ -11,7 +16,20 @@ extern const int PieceSprite[41];
 // Opens the board screen on the main window's client area (width - 556, height - 279) and
 // creates sprites 0 to 14 for it.
 void OpenBoardScreen(Desktop& d);
-// Draws the board as it stands, without animation, and shows it.
+// Draws the board as it stands: the last move animated (RedrawMode 0), statically (1), or with a
+// marker trail from MoveFrom to MoveTo (MarkerSprite 14). Ends with the snapshot in sprite 15.
 void DrawBoard(Desktop& d);
+// After a size change of the main window: the board screen anew, every gadget moved, a static
+// redraw.
+void ResizeBoard(Desktop& d);
+
+// The square (26..117) drawn under the client-area point x, y, or 0 off the board.
+int SquareAt(const Desktop& d, int x, int y);
+// A mouse event on the main window's board: a left press appends the square's name to
+// ClickInput (off the board nothing).
+void CollectBoardInput(Desktop& d, const Event& e);
+
+// The piece for a promotion of the side to move: the move kind 4 (queen) to 7 (knight).
+int PromotionChooser(Desktop& d);
 
 }  // namespace zf::ui

@@ -3,6 +3,8 @@
 #include "book/book.h"
 #include "ui/assets.h"
 #include "ui/board_view.h"
+#include "ui/desktop_interface.h"
+#include "ui/event_loop.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -147,6 +149,8 @@ void StartUp(Desktop& d, const StartOptions& options) {
   d.Pos = Position::Create();
   d.Engine = std::make_unique<Search>(*d.Pos, options.TableEntries);
   d.Engine->BookPath = (std::filesystem::path(d.State.StartFolder) / "buch").string();
+  d.Hooks = std::make_unique<DesktopInterface>(d);
+  d.Engine->SetUserInterface(d.Hooks.get());
 
   d.Ui.SetGadgetBackground(InfoList, ListBackground);
   d.Ui.SetGadgetColours(SearchInfoList, DarkBlue, ListBackground);
@@ -170,13 +174,6 @@ void StartUp(Desktop& d, const StartOptions& options) {
   d.Running = true;
 }
 
-bool RunRound(Desktop& d) {
-  if (!d.Running) return false;
-  Event e = d.Ui.WaitEvent(10);
-  if (e.Kind == EventKind::Close && e.Window == MainWindow) d.Running = false;
-  return d.Running;
-}
-
 void ShutDown(Desktop& d) {
   d.Running = false;
   d.Ui.CloseScreen();
@@ -185,6 +182,7 @@ void ShutDown(Desktop& d) {
   d.Ui.CloseWindow(SecondWindow);
   d.Ui.CloseWindow(MainWindow);
   d.Engine.reset();
+  d.Hooks.reset();
   d.Pos.reset();
 }
 

@@ -68,13 +68,12 @@ struct Desktop {
   std::array<QImage, 12> Images;  // the set-up window's button pieces
   std::unique_ptr<Position> Pos;
   std::unique_ptr<Search> Engine;
+  std::unique_ptr<UserInterface> Hooks;  // the search's calls into this program
   bool Running = false;
 };
 
 // The start-up sequence, once, before any event is taken.
 void StartUp(Desktop& d, const StartOptions& options = {});
-// One round of the loop: waits up to 10 ms for an event; false once the close request came.
-bool RunRound(Desktop& d);
 // Releases everything the start-up made.
 void ShutDown(Desktop& d);
 // Rounds until the close request, then the shutdown; the process's exit code.

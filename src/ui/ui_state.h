@@ -1,6 +1,8 @@
 // The desktop program's own state: created once at start-up, given its first values there.
 #pragma once
 
+#include "ui/platform/platform.h"
+
 #include <string>
 
 namespace zf::ui {
@@ -18,6 +20,16 @@ struct UiState {
   int BlackClock[6] = {};
 
   long BookEntryCount = 0;
+
+  // Board input: the clicked square names, two characters per square ("e2", "e2e4").
+  std::string ClickInput;
+  // The square pitch of the last drawing, for placing pieces and finding the clicked square.
+  int CellWidth = 54, CellHeight = 56;
+
+  // The event of the current round, or the one the search's poll took and left for the loop.
+  Event Current;
+  // The close request came: the running search ends and the program shuts down.
+  bool CloseRequested = false;
 
   // Move list: set while the book builder replays games, so the list stays as it is.
   bool RecordSilently = false;

@@ -1,6 +1,7 @@
 // The program as it stands after start-up: the real window, gadgets, menu, board screen and book
 // scan, the defaults, and the way out through the close request.
 #include "ui/desktop.h"
+#include "ui/event_loop.h"
 
 #include "board/game_move.h"
 #include "book/book.h"

@@ -1,0 +1,72 @@
+#include "ui/desktop_interface.h"
+
+#include "search/search.h"
+#include "ui/board_view.h"
+#include "ui/desktop.h"
+#include "ui/message_window.h"
+#include "ui/move_list.h"
+#include "ui/search_info.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+namespace zf::ui {
+
+void DesktopInterface::EventPoll(Search& search) {
+  Event e = D.Ui.PollEvent();
+  switch (e.Kind) {
+    case EventKind::SizeChange:
+    case EventKind::Gadget:
+    case EventKind::Menu:
+      D.State.Current = e;
+      search.PendingEvent = 1;
+      search.StopSearch = 1;
+      break;
+    case EventKind::Close:
+      // Ends the search; the loop then shuts the program down.
+      if (e.Window == MainWindow) {
+        D.State.CloseRequested = true;
+        search.StopSearch = 1;
+      }
+      break;
+    case EventKind::LeftButton:
+      if (search.AnalysisOn) CollectBoardInput(D, e);
+      break;
+    default:
+      break;
+  }
+  if (search.AnalysisOn && D.State.ClickInput.size() >= 4) {
+    search.PendingEvent = 1;
+    search.StopSearch = 1;
+  }
+}
+
+void DesktopInterface::TickClock() {}
+
+void DesktopInterface::RecordMove(const Move&, std::string_view) { ui::RecordMove(D); }
+
+void DesktopInterface::DrawBoard() { ui::DrawBoard(D); }
+
+void DesktopInterface::ShowMessage(std::string_view text) { ui::ShowMessage(D, text); }
+
+void DesktopInterface::Wait(int ms) {
+  QDeadlineTimer deadline(ms);
+  while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void DesktopInterface::AnalysisUnchecked() {
+  D.Ui.SetMenuChecked(MenuAnalysis, false);
+  D.Engine->AnalysisOn = 0;
+}
+
+void DesktopInterface::ClearSearchInfo() { ui::ClearSearchInfo(D); }
+
+void DesktopInterface::SetSearchHeader(std::string_view text) { ui::SetSearchHeader(D, text); }
+
+void DesktopInterface::AddPvBlock(const PvBlock& block) { ui::AddPvBlock(D, block); }
+
+void DesktopInterface::KeepResponsive() { QCoreApplication::processEvents(); }
+
+void DesktopInterface::ClearInfoList() { D.Ui.ClearRows(InfoList); }
+
+}  // namespace zf::ui

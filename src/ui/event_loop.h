@@ -1,0 +1,16 @@
+// The program's main line after start-up: the rounds of the loop, the commands, the move entry
+// and the computer's turn.
+#pragma once
+
+namespace zf::ui {
+
+struct Desktop;
+
+// Clears the game and search state for the position on the board, then the loop goes on at its
+// head.
+void NewGameSetup(Desktop& d);
+// One round of the loop: the analysis when it is due, one event (waiting up to 10 ms) and what
+// it asks for. False once the close request came.
+bool RunRound(Desktop& d);
+
+}  // namespace zf::ui
