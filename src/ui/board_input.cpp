@@ -28,4 +28,6 @@ void CollectBoardInput(Desktop& d, const Event& e) {
   if (square != 0) d.State.ClickInput += SquareName(square);
 }
 
+void ShowInputMarks(Desktop&) {}
+
 }  // namespace zf::ui

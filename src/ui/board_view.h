@@ -29,6 +29,10 @@ int SquareAt(const Desktop& d, int x, int y);
 // ClickInput (off the board nothing).
 void CollectBoardInput(Desktop& d, const Event& e);
 
+// Marks the selected square and its legal targets while a move is being entered (ClickInput holds
+// one square with a piece of the side to move); otherwise shows the board as last drawn.
+void ShowInputMarks(Desktop& d);
+
 // The piece for a promotion of the side to move: the move kind 4 (queen) to 7 (knight).
 int PromotionChooser(Desktop& d);
 

@@ -3,6 +3,7 @@
 
 #include "ui/platform/platform.h"
 
+#include <array>
 #include <string>
 
 namespace zf::ui {
@@ -25,6 +26,10 @@ struct UiState {
   std::string ClickInput;
   // The square pitch of the last drawing, for placing pieces and finding the clicked square.
   int CellWidth = 54, CellHeight = 56;
+
+  // The pieces as last drawn, a1 = 0 .. h8 = 63: what repaints and screen readers show while the
+  // position in memory is deep in a search.
+  std::array<int, 64> ShownPieces{};
 
   // The event of the current round, or the one the search's poll took and left for the loop.
   Event Current;
