@@ -70,3 +70,15 @@ void DrawBoard(Desktop& d) {
 }
 
 }  // namespace zf::ui
+
+namespace zf::ui {
+
+void ResizeBoard(Desktop& d) {
+  d.Ui.CloseScreen();
+  OpenBoardScreen(d);
+  d.State.RedrawMode = 1;
+  DrawBoard(d);
+  d.State.RedrawMode = 0;
+}
+
+}  // namespace zf::ui

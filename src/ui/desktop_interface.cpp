@@ -14,22 +14,27 @@ namespace zf::ui {
 
 void DesktopInterface::EventPoll(Search& search) {
   Event e = D.Ui.PollEvent();
+  if (e.Kind == EventKind::None) return;
+  // The loop reads the event's fields when the search has ended for it.
+  D.State.Current = e;
   switch (e.Kind) {
     case EventKind::SizeChange:
     case EventKind::Gadget:
     case EventKind::Menu:
-      D.State.Current = e;
       search.PendingEvent = 1;
       search.StopSearch = 1;
       break;
     case EventKind::Close:
-      // Ends the search; the loop then shuts the program down.
+      // Ends the search without a move; the loop then shuts the program down.
       if (e.Window == MainWindow) {
         D.State.CloseRequested = true;
+        search.PendingEvent = 1;
         search.StopSearch = 1;
       }
       break;
     case EventKind::LeftButton:
+    case EventKind::LeftRelease:
+    case EventKind::MouseMove:
       if (search.AnalysisOn) CollectBoardInput(D, e);
       break;
     default:

@@ -1,15 +1,391 @@
 #include "ui/event_loop.h"
 
+#include "board/game_move.h"
+#include "search/search.h"
+#include "ui/board_view.h"
 #include "ui/desktop.h"
+#include "ui/move_list.h"
+#include "ui/search_info.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <cstdlib>
+#include <initializer_list>
 
 namespace zf::ui {
+namespace {
 
-void NewGameSetup(Desktop&) {}
+constexpr int AnalysisTimeMs = 2000000000;
+constexpr int HintTimeMs = 1000;
+constexpr int IllegalFlashMs = 500;
+// "Fehler" for a clicked pair that is no move: the info list's sixth row, beside the board.
+constexpr int ErrorRow = 5;
+
+void DrawStatically(Desktop& d) {
+  d.State.RedrawMode = 1;
+  DrawBoard(d);
+  d.State.RedrawMode = 0;
+}
+
+// Qt's events flow meanwhile; the program's own events wait in the queue.
+void Pause(int ms) {
+  QDeadlineTimer deadline(ms);
+  while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void ShowError(Desktop& d, const char* text) {
+  while (d.Ui.RowCount(InfoList) <= ErrorRow) d.Ui.AddRow(InfoList, {""});
+  d.Ui.SetCellText(InfoList, ErrorRow, 0, text);
+}
+
+void ClearError(Desktop& d) {
+  if (d.Ui.RowCount(InfoList) > ErrorRow && d.Ui.CellText(InfoList, ErrorRow, 0) == "Fehler")
+    d.Ui.SetCellText(InfoList, ErrorRow, 0, "");
+}
+
+// The head of the loop: the game ply, and a completed square pair cut to its last square.
+void LoopHead(Desktop& d) {
+  Position& pos = *d.Pos;
+  pos.SetPly(1);
+  pos.SearchDepth = 1;
+  pos.PlyGivesCheck[1] = 0;
+  std::string& clicks = d.State.ClickInput;
+  if (clicks.size() >= 4) clicks.erase(0, clicks.size() - 2);
+}
+
+bool AnalysisChecked(const Desktop& d) { return d.Ui.MenuChecked(MenuAnalysis); }
+
+// The engine reads the menu's options at the start of every search.
+void SyncOptions(Desktop& d) {
+  d.Engine->UseBook = d.Ui.MenuChecked(MenuUseBook) ? 1 : 0;
+  d.Engine->AnalysisOn = AnalysisChecked(d) ? 1 : 0;
+}
+
+void SetCommandsEnabled(Desktop& d, bool enabled) {
+  for (int item : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}) d.Ui.SetMenuEnabled(item, enabled);
+}
+
+void RunAnalysis(Desktop& d) {
+  Search& s = *d.Engine;
+  SyncOptions(d);
+  const int saved = s.MoveTimeLimit;
+  s.MoveTimeLimit = AnalysisTimeMs;
+  s.ComputerMove();
+  s.MoveTimeLimit = saved;
+  s.StopSearch = 0;
+}
+
+bool AnalysisDue(const Desktop& d) {
+  const Search& s = *d.Engine;
+  return AnalysisChecked(d) && s.IterationScore > -MateRange && s.IterationScore < MateRange &&
+         s.StalemateFound == 0 && s.PendingEvent == 0 && !d.State.CloseRequested;
+}
+
+void ComputersTurn(Desktop& d) {
+  Search& s = *d.Engine;
+  SetCommandsEnabled(d, false);
+  const bool analysing = AnalysisChecked(d);
+  if (analysing) d.Ui.SetMenuChecked(MenuAnalysis, false);
+  SyncOptions(d);
+  s.ComputerMove();
+  SetCommandsEnabled(d, true);
+  if (analysing) d.Ui.SetMenuChecked(MenuAnalysis, true);
+}
+
+void Hint(Desktop& d) {
+  Search& s = *d.Engine;
+  Position& pos = *d.Pos;
+  SyncOptions(d);
+  const int saved = s.MoveTimeLimit;
+  s.MoveTimeLimit = HintTimeMs;
+  s.HintMode = 1;
+  s.SearchedBefore = 0;
+  SearchResult r = s.ComputerMove();
+  s.MoveTimeLimit = saved;
+  if (r.Outcome == SearchOutcome::HintFound && r.BestMove.From != 0) {
+    // The trail runs over the suggestion; the game's last move comes back for en passant.
+    pos.MoveFrom = r.BestMove.From;
+    pos.MoveTo = r.BestMove.To;
+    d.State.MarkerSprite = 14;
+    DrawStatically(d);
+    d.State.MarkerSprite = 13;
+    RestoreLastMove(d);
+  }
+  s.HintMode = 0;
+}
+
+void NewGame(Desktop& d) {
+  d.Pos->SetUpStartPosition();
+  for (int i = 0; i < 6; ++i) d.State.WhiteClock[i] = d.State.BlackClock[i] = 0;
+  DrawClocks(d);
+  d.Pos->SideToMove = White;
+  NewGameSetup(d);
+}
+
+void Flip(Desktop& d) {
+  d.State.BoardFlipped = 1 - d.State.BoardFlipped;
+  DrawStatically(d);
+}
+
+void DispatchMenu(Desktop& d, int item) {
+  Search& s = *d.Engine;
+  switch (item) {
+    case MenuHumanVsHuman:
+    case MenuHumanVsComputer:
+      s.HumanVsHuman = item == MenuHumanVsHuman ? 1 : 0;
+      d.Ui.SetMenuChecked(MenuHumanVsHuman, s.HumanVsHuman == 1);
+      d.Ui.SetMenuChecked(MenuHumanVsComputer, s.HumanVsHuman == 0);
+      break;
+    case MenuResign:
+      s.ResignAllowed = 1 - s.ResignAllowed;
+      d.Ui.SetMenuChecked(MenuResign, s.ResignAllowed == 1);
+      break;
+    case MenuSearchExtensions:
+      s.SearchExtensions = 1 - s.SearchExtensions;
+      d.Ui.SetMenuChecked(MenuSearchExtensions, s.SearchExtensions == 1);
+      break;
+    case MenuUseBook:
+    case MenuAnalysis:
+      d.Ui.SetMenuChecked(item, !d.Ui.MenuChecked(item));
+      break;
+    case MenuNewGame:
+      NewGame(d);
+      break;
+    case MenuHint:
+      Hint(d);
+      break;
+    case MenuComputerMove:
+      ComputersTurn(d);
+      break;
+    case MenuFlipBoard:
+      Flip(d);
+      break;
+    default:  // "Stop" has done its work by stopping the search
+      break;
+  }
+}
+
+void DispatchGadget(Desktop& d, int gadget) {
+  switch (gadget) {
+    case BackButton:
+    case StartButton:
+      TakeBackMove(d, gadget == StartButton);
+      break;
+    case ForwardButton:
+    case EndButton:
+      ForwardMove(d, gadget == EndButton);
+      break;
+    default:
+      return;
+  }
+  d.Pos->PvLength = 2;
+}
+
+// Arrow keys and Home/End step through the game as the four buttons do.
+void DispatchKey(Desktop& d, int key) {
+  switch (key) {
+    case Qt::Key_Left:
+      DispatchGadget(d, BackButton);
+      break;
+    case Qt::Key_Right:
+      DispatchGadget(d, ForwardButton);
+      break;
+    case Qt::Key_Home:
+      DispatchGadget(d, StartButton);
+      break;
+    case Qt::Key_End:
+      DispatchGadget(d, EndButton);
+      break;
+    default:
+      break;
+  }
+}
+
+// The hidden key commands: what was typed since the last look, read as one text.
+void HiddenKeys(Desktop& d) {
+  std::string& keys = d.State.TypedKeys;
+  keys += d.Ui.TypedSinceLastLook();
+  if (keys.empty()) return;
+  if (keys.back() == 'z') {
+    keys.clear();
+    ComputersTurn(d);
+    return;
+  }
+  // Keeps what may still become a command ("l" before "-").
+  if (keys.size() > 1) keys.erase(0, keys.size() - 1);
+}
+
+int SquareNamed(const std::string& text) {
+  for (int square = 0; square < BoardCells; ++square)
+    if (!SquareName(square).empty() && SquareName(square) == text) return square;
+  return 0;
+}
+
+// The move of the side to move with these squares, in picking order; From 0 when none.
+Move FindMove(Desktop& d, int from, int to) {
+  for (const Move& m : GeneratedGameMoves(*d.Pos))
+    if (m.From == from && m.To == to) return m;
+  return {};
+}
+
+// The board with m made for the side to move, and the opponent's reply that takes the king.
+struct Refutation {
+  int From = 0, To = 0;
+};
+
+void PutMoveOnBoard(Position& pos, const Move& m) {
+  int* b = pos.Board;
+  const int sign = pos.SideToMove == White ? 1 : -1;
+  b[m.To] = b[m.From];
+  b[m.From] = Empty;
+  if (m.Kind == KindEnPassant) b[m.To - sign * RankStep] = Empty;
+  if (m.Kind >= KindPromoteQueen) b[m.To] = sign * PromotedCode(m.Kind);
+}
+
+Refutation FindRefutation(Position& pos) {
+  pos.SideToMove = 1 - pos.SideToMove;
+  pos.RebuildPieceLists();
+  GeneratedGameMoves(pos);
+  Refutation r{pos.KingCaptureFrom, pos.KingCaptureTo};
+  pos.WhiteKingCapture = pos.BlackKingCapture = 0;
+  pos.SideToMove = 1 - pos.SideToMove;
+  return r;
+}
+
+// The move leaves the own king capturable: shown, the capture flashed, then slid back.
+void FlashIllegalMove(Desktop& d, const Move& m) {
+  Position& pos = *d.Pos;
+  Refutation r;
+  {
+    PositionSave before(pos, PositionSave::WithBoard);
+    PutMoveOnBoard(pos, m);
+    pos.RebuildPieceLists();
+    pos.MoveFrom = m.From;
+    pos.MoveTo = m.To;
+    DrawBoard(d);
+    r = FindRefutation(pos);
+    pos.MoveFrom = r.From;
+    pos.MoveTo = r.To;
+    d.State.MarkerSprite = 14;
+    DrawStatically(d);
+    d.State.MarkerSprite = 13;
+    Pause(IllegalFlashMs);
+    pos.MoveFrom = r.To;
+    pos.MoveTo = r.From;
+    DrawStatically(d);
+  }
+  pos.RebuildPieceLists();
+  d.State.ClickInput.clear();
+  pos.MoveFrom = m.To;
+  pos.MoveTo = m.From;
+  DrawBoard(d);
+  RestoreLastMove(d);
+}
+
+void PlayHumanMove(Desktop& d, const Move& m) {
+  Position& pos = *d.Pos;
+  Search& s = *d.Engine;
+  PlayGameMove(pos, m);
+  ui::RecordMove(d);
+  DrawBoard(d);
+  s.GameWentOn(m);
+  if (!AnalysisChecked(d)) s.SearchedBefore = 0;
+  d.State.ClickInput.clear();
+  ComputersTurn(d);
+}
+
+void MoveAttempt(Desktop& d) {
+  Position& pos = *d.Pos;
+  const std::string& clicks = d.State.ClickInput;
+  const int from = SquareNamed(clicks.substr(0, 2)), to = SquareNamed(clicks.substr(2, 2));
+  Move m = FindMove(d, from, to);
+  if (m.From == 0) {
+    ShowError(d, "Fehler");
+    RestoreLastMove(d);
+    ShowInputMarks(d);
+    return;
+  }
+  ClearError(d);
+  if (m.Kind >= KindPromoteQueen) m.Kind = PromotionChooser(d);
+  if (IsLegalGameMove(pos, m)) {
+    PlayHumanMove(d, m);
+    return;
+  }
+  d.State.ClickInput.clear();
+  // Castling over an attacked square is refused without a word.
+  if (m.Kind == KindCastleShort || m.Kind == KindCastleLong) {
+    RestoreLastMove(d);
+    ShowInputMarks(d);
+    return;
+  }
+  FlashIllegalMove(d, m);
+}
+
+bool IsBoardMouse(const Event& e) {
+  return e.Window == MainWindow && (e.Kind == EventKind::LeftButton || e.Kind == EventKind::LeftRelease ||
+                                    e.Kind == EventKind::MouseMove);
+}
+
+void Dispatch(Desktop& d, const Event& e) {
+  switch (e.Kind) {
+    case EventKind::SizeChange:
+      if (e.Window == MainWindow) ResizeBoard(d);
+      break;
+    case EventKind::Menu:
+      DispatchMenu(d, e.MenuItem);
+      break;
+    case EventKind::Gadget:
+      DispatchGadget(d, e.Gadget);
+      break;
+    case EventKind::Close:
+      if (e.Window == MainWindow) d.State.CloseRequested = true;
+      break;
+    case EventKind::Key:
+      DispatchKey(d, e.X);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void NewGameSetup(Desktop& d) {
+  Position& pos = *d.Pos;
+  d.Ui.ClearRows(MoveListGadget);
+  d.Ui.ClearRows(SearchInfoList);
+  SetSearchHeader(d, "");
+  d.State.ListedEntries = 0;
+  d.State.ClickInput.clear();
+  pos.NewGameState();
+  pos.LastMoveType = 0;
+  d.Engine->NewGame();
+  DrawStatically(d);
+  LoopHead(d);
+}
 
 bool RunRound(Desktop& d) {
   if (!d.Running) return false;
-  Event e = d.Ui.WaitEvent(10);
-  if (e.Kind == EventKind::Close && e.Window == MainWindow) d.Running = false;
+  LoopHead(d);
+  Search& s = *d.Engine;
+  if (AnalysisDue(d)) RunAnalysis(d);
+  Event e;
+  if (s.PendingEvent == 1) {
+    s.PendingEvent = 0;
+    e = d.State.Current;
+  } else {
+    e = d.Ui.WaitEvent(10);
+    d.State.Current = e;
+    if (IsBoardMouse(e)) {
+      CollectBoardInput(d, e);
+      if (d.State.ClickInput.size() < 4) ShowInputMarks(d);
+    }
+  }
+  Dispatch(d, e);
+  if (!d.State.CloseRequested) HiddenKeys(d);
+  if (!d.State.CloseRequested && d.State.ClickInput.size() >= 4) MoveAttempt(d);
+  if (d.State.CloseRequested) d.Running = false;
   return d.Running;
 }
 

@@ -121,8 +121,8 @@ bool ForwardOne(Desktop& d) {
   return true;
 }
 
-// The drawing's from and to squares are also what the move generation reads for en passant:
-// once drawn, they name the last move played again.
+}  // namespace
+
 void RestoreLastMove(Desktop& d) {
   Position& pos = *d.Pos;
   const int last = pos.Game.GameIndex - 1;
@@ -130,6 +130,8 @@ void RestoreLastMove(Desktop& d) {
   pos.MoveFrom = pos.PlyFrom[1] = played ? pos.Game[last].From : 0;
   pos.MoveTo = pos.PlyTo[1] = played ? pos.Game[last].To : 0;
 }
+
+namespace {
 
 void DrawStatically(Desktop& d) {
   d.State.RedrawMode = 1;

@@ -17,6 +17,9 @@ std::string MoveCellText(int entry, int from, int to, bool capture);
 void RecordMove(Desktop& d);
 // The whole list from the record's entries 0 .. GameIndex - 1, newest pair on top.
 void RebuildMoveList(Desktop& d);
+// The drawing's from and to squares are also what the move generation reads for en passant: after
+// a drawing of something else they name the game's last move again.
+void RestoreLastMove(Desktop& d);
 // One half-move back, or with toStart all the way to the record's start ("|<<").
 void TakeBackMove(Desktop& d, bool toStart = false);
 // One half-move forward, or with toEnd all the way to the record's end (">>|").

@@ -31,6 +31,9 @@ struct UiState {
   // position in memory is deep in a search.
   std::array<int, 64> ShownPieces{};
 
+  // Typed keys not yet read as a hidden command ("l" waiting for its "-").
+  std::string TypedKeys;
+
   // The event of the current round, or the one the search's poll took and left for the loop.
   Event Current;
   // The close request came: the running search ends and the program shuts down.

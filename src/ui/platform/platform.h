@@ -35,7 +35,9 @@ struct Rgb {
 // Passed to MoveGadget for a value that stays as it is.
 constexpr int Keep = INT_MIN;
 
-enum class EventKind { None, Menu, Gadget, DoubleClick, SizeChange, Move, Close, LeftButton, RightButton, Key };
+enum class EventKind {
+  None, Menu, Gadget, DoubleClick, SizeChange, Move, Close, LeftButton, RightButton, Key, LeftRelease, MouseMove
+};
 
 struct Event {
   EventKind Kind = EventKind::None;

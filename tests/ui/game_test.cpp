@@ -1,0 +1,313 @@
+// Games on the real program: squares clicked on the board, menu items chosen and buttons pressed
+// on the real widgets, then the loop's rounds run until the program is idle again.
+#include "ui/desktop.h"
+
+#include "board/fen.h"
+#include "board/types.h"
+#include "search/search.h"
+#include "ui/event_loop.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zf::ui {
+namespace {
+
+class GameTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    // An empty book: no message at start, and the computer always searches.
+    std::ofstream(dir.filePath("buch").toStdString(), std::ios::binary);
+    d.Ui.SetMessageAnswerer([this](MessageKind, const std::string& title, const std::string& text) {
+      messages.push_back(title + ": " + text);
+      return true;
+    });
+    StartOptions options;
+    options.Folder = dir.path().toStdString();
+    options.TableEntries = 1 << 16;
+    options.RaisePriority = false;
+    StartUp(d, options);
+    d.Engine->MoveTimeLimit = 100;
+  }
+
+  void SetPosition(const char* fen) {
+    std::string error;
+    ASSERT_TRUE(SetFromFen(*d.Pos, fen, &error)) << error;
+    NewGameSetup(d);
+  }
+
+  // The centre of a square as drawn at the default size, white at the bottom.
+  static QPoint Centre(const char* square) {
+    const int file = square[0] - 'a', rank = square[1] - '1';
+    return {44 + 54 * file, 50 + 56 * (7 - rank)};
+  }
+
+  // A left click on whatever widget lies at the point of the main window's client area.
+  void ClickAt(QPoint p) {
+    QWidget* client = d.Ui.ClientArea(MainWindow);
+    QWidget* target = client->childAt(p);
+    if (!target) target = client;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(client, p));
+  }
+  void Click(const char* square) { ClickAt(Centre(square)); }
+  void Clicks(std::initializer_list<const char*> squares) {
+    for (const char* s : squares) {
+      Click(s);
+      Settle();
+    }
+  }
+  void Choose(int item) {
+    QAction* action = d.Ui.MenuAction(item);
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+  }
+  void Press(int gadget) { QTest::mouseClick(d.Ui.GadgetWidget(gadget), Qt::LeftButton); }
+
+  // Rounds until every queued event is handled, then one round more.
+  bool Settle() {
+    for (int guard = 0; guard < 200 && d.Ui.PendingEvents() > 0; ++guard)
+      if (!RunRound(d)) return false;
+    return RunRound(d);
+  }
+  // Something done by the user once the loop is busy (thinking, analysing).
+  static void Later(int ms, std::function<void()> action) { QTimer::singleShot(ms, action); }
+
+  int Piece(const char* square) const { return d.Pos->Board[A1 + (square[0] - 'a') + 12 * (square[1] - '1')]; }
+  std::string Cell(int gadget, int row, int column) { return d.Ui.CellText(gadget, row, column); }
+  int Entries() const { return d.Pos->Game.GameIndex; }
+
+  QTemporaryDir dir;
+  Desktop d;
+  std::vector<std::string> messages;
+};
+
+TEST_F(GameTest, GameAgainstTheComputerByClicks) {
+  Clicks({"e2", "e4"});
+  // The computer answered at once, in the same rounds.
+  ASSERT_EQ(Entries(), 2);
+  EXPECT_EQ(Piece("e4"), WhitePawn);
+  ASSERT_EQ(d.Ui.RowCount(MoveListGadget), 1);
+  EXPECT_EQ(Cell(MoveListGadget, 0, 0), "1)  e2 - e4");
+  EXPECT_EQ(Cell(MoveListGadget, 0, 1).rfind("1)  ", 0), 0u) << Cell(MoveListGadget, 0, 1);
+  EXPECT_EQ(d.Pos->SideToMove, White);
+
+  Clicks({"d2", "d4"});
+  ASSERT_EQ(Entries(), 4);
+  ASSERT_EQ(d.Ui.RowCount(MoveListGadget), 2);
+  EXPECT_EQ(Cell(MoveListGadget, 0, 0), "2)  d2 - d4");
+  EXPECT_EQ(Cell(MoveListGadget, 1, 0), "1)  e2 - e4");
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(GameTest, WrongSecondClickBecomesTheNextFirstClick) {
+  Choose(MenuHumanVsHuman);
+  Clicks({"e2", "e5"});
+  EXPECT_EQ(Entries(), 0);
+  EXPECT_EQ(Cell(InfoList, 5, 0), "Fehler");
+  EXPECT_EQ(d.State.ClickInput, "e5");
+  Clicks({"e4"});  // tries e5-e4: no move either
+  EXPECT_EQ(d.State.ClickInput, "e4");
+  Clicks({"e2", "e2"});  // the same square twice
+  EXPECT_EQ(d.State.ClickInput, "e2");
+  Clicks({"e4"});
+  EXPECT_EQ(Entries(), 1);
+  EXPECT_EQ(Cell(InfoList, 5, 0), "");  // a move played clears the error
+}
+
+TEST_F(GameTest, MoveIntoCheckIsFlashedAndTakenBack) {
+  Choose(MenuHumanVsHuman);
+  SetPosition("4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1");
+  const auto frames = d.Ui.FrameCount();
+  Clicks({"e2", "d3"});
+  EXPECT_EQ(Entries(), 0);
+  EXPECT_EQ(Piece("e2"), WhiteBishop);
+  EXPECT_EQ(Piece("d3"), Empty);
+  EXPECT_EQ(d.Pos->SideToMove, White);
+  EXPECT_TRUE(d.State.ClickInput.empty());
+  EXPECT_GT(d.Ui.FrameCount(), frames + 3);  // slid there, the capture marked, slid back
+  EXPECT_EQ(d.Ui.RowCount(MoveListGadget), 0);
+  // The bishop may still move along the pin.
+  Clicks({"e2", "e1"});
+  EXPECT_EQ(Entries(), 0);
+  EXPECT_EQ(Cell(InfoList, 5, 0), "Fehler");
+}
+
+TEST_F(GameTest, CastlingThroughAnAttackedSquareIsRefusedSilently) {
+  Choose(MenuHumanVsHuman);
+  SetPosition("4k3/8/8/8/8/8/5r2/R3K2R w KQ - 0 1");
+  Clicks({"e1", "g1"});
+  EXPECT_EQ(Entries(), 0);
+  EXPECT_EQ(Piece("e1"), WhiteKing);
+  EXPECT_EQ(Piece("h1"), WhiteRook);
+  EXPECT_TRUE(d.State.ClickInput.empty());
+  EXPECT_NE(Cell(InfoList, 5, 0), "Fehler");
+  // The other wing is free.
+  Clicks({"e1", "c1"});
+  ASSERT_EQ(Entries(), 1);
+  EXPECT_EQ(Piece("c1"), WhiteKing);
+  EXPECT_EQ(Piece("d1"), WhiteRook);
+  EXPECT_EQ(Cell(MoveListGadget, 0, 0), "1)  e1 - c1");
+}
+
+TEST_F(GameTest, ButtonsAndKeysStepThroughTheGame) {
+  Choose(MenuHumanVsHuman);
+  Clicks({"e2", "e4", "e7", "e5", "g1", "f3"});
+  ASSERT_EQ(Entries(), 3);
+  Press(BackButton);
+  Settle();
+  EXPECT_EQ(Entries(), 2);
+  EXPECT_EQ(Piece("g1"), WhiteKnight);
+  Press(StartButton);
+  Settle();
+  EXPECT_EQ(Entries(), 0);
+  EXPECT_EQ(Piece("e2"), WhitePawn);
+  EXPECT_EQ(d.Pos->PvLength, 2);
+  Press(BackButton);  // at the start nothing changes
+  Settle();
+  EXPECT_EQ(Entries(), 0);
+  Press(ForwardButton);
+  Settle();
+  EXPECT_EQ(Entries(), 1);
+  Press(EndButton);
+  Settle();
+  EXPECT_EQ(Entries(), 3);
+  EXPECT_EQ(Piece("f3"), WhiteKnight);
+
+  QWidget* window = d.Ui.WindowWidget(MainWindow);
+  QTest::keyClick(window->windowHandle(), Qt::Key_Left);
+  Settle();
+  EXPECT_EQ(Entries(), 2);
+  QTest::keyClick(window->windowHandle(), Qt::Key_Home);
+  Settle();
+  EXPECT_EQ(Entries(), 0);
+  QTest::keyClick(window->windowHandle(), Qt::Key_End);
+  Settle();
+  EXPECT_EQ(Entries(), 3);
+  QTest::keyClick(window->windowHandle(), Qt::Key_Left);
+  Settle();
+  QTest::keyClick(window->windowHandle(), Qt::Key_Right);
+  Settle();
+  EXPECT_EQ(Entries(), 3);
+}
+
+TEST_F(GameTest, HintMarksAMoveAndPlaysNothing) {
+  Clicks({"e2", "e4"});
+  ASSERT_EQ(Entries(), 2);
+  const int from = d.Pos->MoveFrom, to = d.Pos->MoveTo;
+  const auto frames = d.Ui.FrameCount();
+  Choose(MenuHint);
+  Settle();
+  EXPECT_EQ(Entries(), 2);
+  EXPECT_GT(d.Ui.FrameCount(), frames);
+  EXPECT_EQ(d.Engine->HintMode, 0);
+  EXPECT_EQ(d.State.MarkerSprite, 13);
+  // The game's last move is as it was: en passant depends on it.
+  EXPECT_EQ(d.Pos->MoveFrom, from);
+  EXPECT_EQ(d.Pos->MoveTo, to);
+}
+
+TEST_F(GameTest, HintBetweenTwoPeopleWithoutAnalysisSuggestsNothing) {
+  Choose(MenuHumanVsHuman);
+  const auto frames = d.Ui.FrameCount();
+  Choose(MenuHint);
+  Settle();
+  EXPECT_EQ(d.Ui.FrameCount(), frames);
+  EXPECT_EQ(Entries(), 0);
+}
+
+TEST_F(GameTest, TwoClicksInterruptTheAnalysisAndPlayTheMove) {
+  Choose(MenuAnalysis);
+  // The analysis starts in the round after the menu's and runs until the two clicks.
+  Later(300, [this] { Click("e2"); });
+  Later(400, [this] { Click("e4"); });
+  ASSERT_TRUE(Settle());
+  EXPECT_GE(Entries(), 2);  // the move, and the computer's answer
+  EXPECT_EQ(Cell(MoveListGadget, 0, 0), "1)  e2 - e4");
+  EXPECT_TRUE(d.Ui.MenuChecked(MenuAnalysis));
+  // Closed while analysing: the program ends.
+  Later(300, [this] { d.Ui.WindowWidget(MainWindow)->close(); });
+  EXPECT_FALSE(RunRound(d));
+}
+
+TEST_F(GameTest, StopWhileThinkingPlaysNothing) {
+  d.Engine->MoveTimeLimit = 60000;
+  Choose(MenuComputerMove);
+  Later(300, [this] {
+    EXPECT_FALSE(d.Ui.MenuEnabled(MenuNewGame));
+    EXPECT_TRUE(d.Ui.MenuEnabled(MenuStop));
+    Choose(MenuStop);
+  });
+  Settle();
+  EXPECT_EQ(Entries(), 0);
+  EXPECT_EQ(d.Pos->SideToMove, White);
+  EXPECT_TRUE(d.Ui.MenuEnabled(MenuNewGame));
+}
+
+TEST_F(GameTest, ButtonPressedWhileThinkingIsHandledAfterTheSearchStops) {
+  Choose(MenuHumanVsHuman);
+  Clicks({"e2", "e4"});
+  Choose(MenuHumanVsComputer);
+  d.Engine->MoveTimeLimit = 60000;
+  Choose(MenuComputerMove);
+  Later(300, [this] { Press(BackButton); });
+  Settle();
+  EXPECT_EQ(Entries(), 0);
+  EXPECT_EQ(Piece("e2"), WhitePawn);
+}
+
+TEST_F(GameTest, CloseWhileThinkingEndsTheProgram) {
+  d.Engine->MoveTimeLimit = 60000;
+  Choose(MenuComputerMove);
+  Later(300, [this] { d.Ui.WindowWidget(MainWindow)->close(); });
+  EXPECT_FALSE(Settle());
+  EXPECT_EQ(Entries(), 0);
+}
+
+TEST_F(GameTest, NewGameAndFlip) {
+  Choose(MenuHumanVsHuman);
+  Clicks({"e2", "e4"});
+  Choose(MenuFlipBoard);
+  Settle();
+  EXPECT_EQ(d.State.BoardFlipped, 1);
+  Choose(MenuNewGame);
+  Settle();
+  EXPECT_EQ(Entries(), 0);
+  EXPECT_EQ(Piece("e2"), WhitePawn);
+  EXPECT_EQ(d.Ui.RowCount(MoveListGadget), 0);
+  EXPECT_EQ(d.State.BoardFlipped, 1);  // a new game keeps the view
+}
+
+TEST_F(GameTest, MateIsAnnounced) {
+  Choose(MenuHumanVsComputer);
+  SetPosition("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+  Clicks({"a1", "a8"});
+  EXPECT_EQ(Entries(), 1);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages.back().find("Schwarz ist Schachmatt !!!"), std::string::npos) << messages.back();
+}
+
+TEST_F(GameTest, ComputerMoveInHumanAgainstHumanDoesNothing) {
+  Choose(MenuHumanVsHuman);
+  Choose(MenuComputerMove);
+  Settle();
+  EXPECT_EQ(Entries(), 0);
+  QTest::keyClick(d.Ui.WindowWidget(MainWindow)->windowHandle(), Qt::Key_Z);
+  Settle();
+  EXPECT_EQ(Entries(), 0);
+  Choose(MenuHumanVsComputer);
+  QTest::keyClick(d.Ui.WindowWidget(MainWindow)->windowHandle(), Qt::Key_Z);
+  Settle();
+  EXPECT_EQ(Entries(), 1);  // the computer plays white
+}
+
+}  // namespace
+}  // namespace zf::ui
