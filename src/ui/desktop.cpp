@@ -6,7 +6,9 @@
 #include "ui/desktop_interface.h"
 #include "ui/event_loop.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QImage>
 
 #include <sys/resource.h>
@@ -140,6 +142,9 @@ void StartUp(Desktop& d, const StartOptions& options) {
   CreateMainMenu(d.Ui);
   for (int item : {MenuHumanVsComputer, MenuResign, MenuSearchExtensions, MenuUseBook})
     d.Ui.SetMenuChecked(item, true);
+  // The usual keys for a new game and for turning the board.
+  d.Ui.MenuAction(MenuNewGame)->setShortcut(QKeySequence::New);
+  d.Ui.MenuAction(MenuFlipBoard)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
 
   for (int label : {WhiteClockLabel, BlackClockLabel}) d.Ui.SetGadgetFont(label, ClockFontFamily, 12);
   d.Ui.SetGadgetColours(WhiteClockLabel, {255, 255, 0}, {0, 0, 0});

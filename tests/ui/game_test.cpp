@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -284,6 +285,19 @@ TEST_F(GameTest, NewGameAndFlip) {
   EXPECT_EQ(Piece("e2"), WhitePawn);
   EXPECT_EQ(d.Ui.RowCount(MoveListGadget), 0);
   EXPECT_EQ(d.State.BoardFlipped, 1);  // a new game keeps the view
+
+  // The same by keys.
+  Clicks({"d2", "d4"});
+  QWidget* frame = d.Ui.WindowWidget(MainWindow);
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  QWindow* window = frame->windowHandle();
+  QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(d.State.BoardFlipped, 0);
+  QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(Entries(), 0);
 }
 
 TEST_F(GameTest, MateIsAnnounced) {
