@@ -3,6 +3,7 @@
 #include "search/search.h"
 #include "ui/board_view.h"
 #include "ui/desktop.h"
+#include "ui/event_loop.h"
 #include "ui/message_window.h"
 #include "ui/move_list.h"
 #include "ui/search_info.h"
@@ -32,10 +33,20 @@ void DesktopInterface::EventPoll(Search& search) {
         search.StopSearch = 1;
       }
       break;
+    case EventKind::Key:
+      // The keys that step through the game act as their buttons do.
+      if (SteppingKey(e.X)) {
+        search.PendingEvent = 1;
+        search.StopSearch = 1;
+      }
+      break;
     case EventKind::LeftButton:
     case EventKind::LeftRelease:
     case EventKind::MouseMove:
-      if (search.AnalysisOn) CollectBoardInput(D, e);
+      if (search.AnalysisOn) {
+        CollectBoardInput(D, e);
+        if (D.State.ClickInput.size() < 4) ShowInputMarks(D);
+      }
       break;
     default:
       break;

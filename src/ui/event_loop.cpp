@@ -351,6 +351,10 @@ void Dispatch(Desktop& d, const Event& e) {
 
 }  // namespace
 
+bool SteppingKey(int key) {
+  return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End;
+}
+
 void NewGameSetup(Desktop& d) {
   Position& pos = *d.Pos;
   d.Ui.ClearRows(MoveListGadget);

@@ -13,4 +13,7 @@ void NewGameSetup(Desktop& d);
 // it asks for. False once the close request came.
 bool RunRound(Desktop& d);
 
+// Left, Right, Home and End step through the game as the four buttons do.
+bool SteppingKey(int key);
+
 }  // namespace zf::ui

@@ -263,6 +263,14 @@ TEST_F(GameTest, ButtonPressedWhileThinkingIsHandledAfterTheSearchStops) {
   Settle();
   EXPECT_EQ(Entries(), 0);
   EXPECT_EQ(Piece("e2"), WhitePawn);
+  // A key that steps through the game does the same.
+  Press(ForwardButton);
+  Settle();
+  ASSERT_EQ(Entries(), 1);
+  Choose(MenuComputerMove);
+  Later(300, [this] { QTest::keyClick(d.Ui.WindowWidget(MainWindow)->windowHandle(), Qt::Key_Home); });
+  Settle();
+  EXPECT_EQ(Entries(), 0);
 }
 
 TEST_F(GameTest, CloseWhileThinkingEndsTheProgram) {
