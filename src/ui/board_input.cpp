@@ -41,8 +41,13 @@ void MarkSelection(Desktop& d) {
   if (!pos) return;
   const int from = SelectedSquare(d, *pos);
   if (from == 0) return;
-  const QRect selected = SquareRect(d, from);
-  d.Ui.FillBox(selected.x(), selected.y(), selected.width(), selected.height(), SelectedColour, 110);
+  // A frame round the square, leaving the piece in it as it is.
+  const QRect r = SquareRect(d, from);
+  const int t = std::max(2, r.width() / 16);
+  d.Ui.FillBox(r.x(), r.y(), r.width(), t, SelectedColour);
+  d.Ui.FillBox(r.x(), r.bottom() + 1 - t, r.width(), t, SelectedColour);
+  d.Ui.FillBox(r.x(), r.y() + t, t, r.height() - 2 * t, SelectedColour);
+  d.Ui.FillBox(r.right() + 1 - t, r.y() + t, t, r.height() - 2 * t, SelectedColour);
   for (const Move& m : LegalGameMoves(*pos)) {
     if (m.From != from) continue;
     const QRect target = SquareRect(d, m.To);
