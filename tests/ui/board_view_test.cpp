@@ -502,6 +502,16 @@ TEST_F(BoardViewTest, ScreenshotsOfABoardMidGameAndOfTheChooser) {
     QTest::mouseClick(d.Ui.GadgetWidget(3), Qt::LeftButton);
   });
   EXPECT_EQ(PromotionChooser(d), KindPromoteKnight);
+
+  // A larger window, the knight in the air.
+  Resize(1600, 1200);
+  d.State.ClickInput.clear();
+  QTest::mousePress(Screen(), Qt::LeftButton, {}, PictureSquare(SquareOf(5, 2)).center().toPoint());
+  QTest::mouseMove(Screen(), PictureSquare(SquareOf(4, 4)).bottomRight().toPoint());
+  Pump();
+  EXPECT_TRUE(d.State.Dragging);
+  EXPECT_TRUE(d.Ui.WindowWidget(MainWindow)->grab().save(ZF_SCREENSHOT_DIR "/board_drag_large.png"));
+  QTest::mouseRelease(Screen(), Qt::LeftButton, {}, PictureSquare(SquareOf(4, 4)).bottomRight().toPoint());
 }
 
 }  // namespace
