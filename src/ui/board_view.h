@@ -43,7 +43,9 @@ void ResizeBoard(Desktop& d);
 int SquareAt(const Desktop& d, int x, int y);
 // A mouse event on the main window's board: a left press appends the square's name to
 // ClickInput (off the board nothing); a piece pressed as the first square follows the pointer
-// while the button is held, and its release on another square appends that square too.
+// while the button is held, and its release on another square appends that square too. It draws
+// the drag's frames itself; give it every mouse event of the main window (LeftButton, MouseMove,
+// LeftRelease).
 void CollectBoardInput(Desktop& d, const Event& e);
 
 // Marks the selected square and its legal targets while a move is being entered (ClickInput holds

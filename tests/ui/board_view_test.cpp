@@ -126,7 +126,7 @@ TEST_F(BoardViewTest, FlippedPictureIsTakenAtTheNextDrawing) {
   const QImage normal = Shown();
   d.State.BoardFlipped = 1;
   Redraw();
-  // The start position looks the same turned round, but the letters and digits of the border do not.
+  // The letters and digits of the border are the turned picture's.
   const QRect border(0, d.State.ScreenHeight - 18, d.State.ScreenWidth, 18);
   EXPECT_NE(normal.copy(border), Shown().copy(border));
   d.State.BoardFlipped = 0;
@@ -210,11 +210,13 @@ TEST_F(BoardViewTest, MarkerTrailCoversThePathSquareBySquare) {
     d.Pos->MoveTo = c.To;
     d.Engine->HintMode = c.HintMode;
     d.State.MarkerSprite = 14;
+    d.State.RedrawMode = 1;
     const uint64_t before = d.Ui.FrameCount();
-    Redraw(1);
+    DrawBoard(d);
     EXPECT_EQ(d.Ui.FrameCount() - before, c.Path.size() + 1);
-    EXPECT_EQ(d.State.RedrawMode, 0);  // Redraw puts it back; the drawing itself set 2
+    EXPECT_EQ(d.State.RedrawMode, 2);
     EXPECT_EQ(d.State.MarkerSprite, c.MarkerAfter);
+    d.State.RedrawMode = 0;
     const QColor colour = c.HintMode ? Blue : Green;
     QRect all;
     for (auto [column, row] : c.Path) {
@@ -226,15 +228,6 @@ TEST_F(BoardViewTest, MarkerTrailCoversThePathSquareBySquare) {
     d.Engine->HintMode = 0;
     d.State.MarkerSprite = 13;
   }
-}
-
-TEST_F(BoardViewTest, TrailSetsRedrawModeTwo) {
-  d.Pos->MoveFrom = G1;
-  d.Pos->MoveTo = SquareOf(5, 2);
-  d.State.MarkerSprite = 14;
-  d.State.RedrawMode = 1;
-  DrawBoard(d);
-  EXPECT_EQ(d.State.RedrawMode, 2);
 }
 
 TEST_F(BoardViewTest, ResizeScalesTheBoardAndMovesEveryGadget) {
