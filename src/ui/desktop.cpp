@@ -182,7 +182,7 @@ void StartUp(Desktop& d, const StartOptions& options) {
 void ShutDown(Desktop& d) {
   d.Running = false;
   d.Ui.CloseScreen();
-  for (int sprite = 0; sprite <= 15; ++sprite) d.Ui.FreeSprite(sprite);
+  for (int sprite = 0; sprite <= BareBoard; ++sprite) d.Ui.FreeSprite(sprite);
   for (QImage& image : d.Images) image = QImage();
   d.Ui.CloseWindow(SecondWindow);
   d.Ui.CloseWindow(MainWindow);

@@ -14,6 +14,9 @@ struct UiState {
   int MarkerSprite = 13;
   int RedrawMode = 0;
   int ScreenWidth = 0, ScreenHeight = 0;
+  // Which board picture sprite 0 holds (-1: none yet): it is made anew only when the flip changes,
+  // so its smooth scaling is kept from one drawing to the next.
+  int PictureFlipped = -1;
 
   // Level and clocks: six digits per side, hours tens down to seconds units.
   int PlayingLevel = 1;
@@ -33,6 +36,10 @@ struct UiState {
 
   // Typed keys not yet read as a hidden command ("l" waiting for its "-").
   std::string TypedKeys;
+  // A piece being dragged: the square it was lifted from (0: none) and the pointer, once it moved.
+  int DragFrom = 0;
+  bool Dragging = false;
+  int DragX = 0, DragY = 0;
 
   // The event of the current round, or the one the search's poll took and left for the loop.
   Event Current;

@@ -70,8 +70,27 @@ void ClientArea::resizeEvent(QResizeEvent*) {
 void ClientArea::mousePressEvent(QMouseEvent* event) {
   QPoint p = event->position().toPoint();
   Owner->MouseSeen(Number, p);
-  if (event->button() == Qt::LeftButton) Owner->Enqueue({EventKind::LeftButton, Number, -1, -1, p.x(), p.y()});
+  if (event->button() == Qt::LeftButton) {
+    LeftHeld = true;
+    Dragged = false;
+    Owner->Enqueue({EventKind::LeftButton, Number, -1, -1, p.x(), p.y()});
+  }
   if (event->button() == Qt::RightButton) Owner->Enqueue({EventKind::RightButton, Number, -1, -1, p.x(), p.y()});
+}
+
+void ClientArea::mouseMoveEvent(QMouseEvent* event) {
+  if (!LeftHeld || !(event->buttons() & Qt::LeftButton)) return;
+  QPoint p = event->position().toPoint();
+  Dragged = true;
+  Owner->EnqueueMotion({EventKind::MouseMove, Number, -1, -1, p.x(), p.y()});
+}
+
+void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !LeftHeld) return;
+  LeftHeld = false;
+  QPoint p = event->position().toPoint();
+  if (Dragged) Owner->Enqueue({EventKind::LeftRelease, Number, -1, -1, p.x(), p.y()});
+  Dragged = false;
 }
 
 void ClientArea::leaveEvent(QEvent*) { Owner->MouseSeen(Number, QPoint(-1, -1)); }
@@ -689,6 +708,13 @@ bool Platform::MenuEnabled(int item) const {
 // Events
 
 void Platform::PostEvent(const Event& event) { Queue.push_back(event); }
+
+void Platform::EnqueueMotion(const Event& event) {
+  if (!Queue.empty() && Queue.back().Kind == EventKind::MouseMove && Queue.back().Window == event.Window)
+    Queue.back() = event;
+  else
+    Queue.push_back(event);
+}
 
 Event Platform::TakeEvent() {
   if (Queue.empty()) return {};

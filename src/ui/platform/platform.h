@@ -35,6 +35,9 @@ struct Rgb {
 // Passed to MoveGadget for a value that stays as it is.
 constexpr int Keep = INT_MIN;
 
+// LeftRelease and MouseMove belong to a drag on a client area: moves are reported only while the
+// left button is held there, and a release only when the pointer moved since the press (a plain
+// click stays one LeftButton event).
 enum class EventKind {
   None, Menu, Gadget, DoubleClick, SizeChange, Move, Close, LeftButton, RightButton, Key, LeftRelease, MouseMove
 };
@@ -198,6 +201,12 @@ class Platform {
   // The size at which DrawScaledSprite draws; the smooth scaled copy is made once per size.
   void ZoomSprite(int sprite, int w, int h);
   void DrawScaledSprite(int sprite, int x, int y);
+  // The part w x h at x, y of a sprite, drawn opaque at the same place (a snapshot's piece of
+  // background).
+  void DrawSpritePart(int sprite, int x, int y, int w, int h);
+  // Plain shapes over the picture, alpha 0 (invisible) to 255 (opaque).
+  void FillBox(int x, int y, int w, int h, Rgb colour, int alpha = 255);
+  void FillDisc(int centreX, int centreY, int radius, Rgb colour, int alpha = 255);
   // Shows the back buffer, at most one frame per display period; Qt's events flow while it waits.
   void Flip();
   const QImage& BackBuffer() const;
@@ -209,6 +218,8 @@ class Platform {
   friend class ClientArea;
   friend class InputFilter;
   void Enqueue(const Event& event) { Queue.push_back(event); }
+  // A drag's moves overwrite one another while the loop is busy: only the latest position counts.
+  void EnqueueMotion(const Event& event);
   void KeyTyped(const QString& text);
   void MouseSeen(int window, QPoint position);
   struct Sprite;

@@ -130,6 +130,29 @@ void Platform::DrawScaledSprite(int sprite, int x, int y) {
   painter.drawImage(x, y, s.Scaled);
 }
 
+void Platform::DrawSpritePart(int sprite, int x, int y, int w, int h) {
+  auto it = Sprites.find(sprite);
+  if (it == Sprites.end() || Back.isNull()) return;
+  QPainter painter(&Back);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(QPoint(x, y), it->second->Opaque, QRect(x, y, w, h));
+}
+
+void Platform::FillBox(int x, int y, int w, int h, Rgb colour, int alpha) {
+  if (Back.isNull()) return;
+  QPainter painter(&Back);
+  painter.fillRect(QRect(x, y, w, h), QColor(colour.R, colour.G, colour.B, alpha));
+}
+
+void Platform::FillDisc(int centreX, int centreY, int radius, Rgb colour, int alpha) {
+  if (Back.isNull()) return;
+  QPainter painter(&Back);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(colour.R, colour.G, colour.B, alpha));
+  painter.drawEllipse(QPoint(centreX, centreY), radius, radius);
+}
+
 void Platform::Flip() {
   using namespace std::chrono;
   auto next = LastFlip + duration_cast<steady_clock::duration>(kFramePeriod);

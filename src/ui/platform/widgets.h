@@ -45,7 +45,13 @@ class ClientArea : public QWidget {
  protected:
   void resizeEvent(QResizeEvent*) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent*) override;
+
+ private:
+  bool LeftHeld = false;  // a left press began here and is not released yet
+  bool Dragged = false;   // the pointer moved while it was held
 };
 
 // Keys on the main window and the mouse position over any client area.
