@@ -3,6 +3,7 @@
 #include "book/book.h"
 #include "ui/assets.h"
 #include "ui/board_view.h"
+#include "ui/clocks.h"
 #include "ui/desktop_interface.h"
 #include "ui/event_loop.h"
 
@@ -169,13 +170,12 @@ void StartUp(Desktop& d, const StartOptions& options) {
 
   d.State.BoardFlipped = 0;
   d.State.MarkerSprite = 13;
-  d.State.PlayingLevel = 1;
-  for (int i = 0; i < 6; ++i) d.State.WhiteClock[i] = d.State.BlackClock[i] = 0;
-  d.Engine->MoveTimeLimit = 1000;
   d.Engine->HumanVsHuman = 0;
   d.Engine->ResignAllowed = 1;
   d.Engine->SearchExtensions = 1;
-  DrawClocks(d);
+  // One second per move, both clocks at nothing and counting up.
+  d.State.PlayingLevel = 1;
+  ResetClocks(d);
   d.Running = true;
 }
 

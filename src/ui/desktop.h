@@ -30,6 +30,8 @@ enum : int {
   EndButton = 27,
   BookProgressText = 99,
   BookProgressBar = 100,
+  LevelTree = 120,
+  LevelOkButton = 121,
 };
 enum : int {
   MenuHumanVsHuman = 1,

@@ -2,6 +2,7 @@
 
 #include "search/search.h"
 #include "ui/board_view.h"
+#include "ui/clocks.h"
 #include "ui/desktop.h"
 #include "ui/event_loop.h"
 #include "ui/message_window.h"
@@ -57,7 +58,7 @@ void DesktopInterface::EventPoll(Search& search) {
   }
 }
 
-void DesktopInterface::TickClock() {}
+void DesktopInterface::TickClock() { ui::TickClock(D); }
 
 void DesktopInterface::RecordMove(const Move&, std::string_view) { ui::RecordMove(D); }
 

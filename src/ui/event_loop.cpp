@@ -3,7 +3,9 @@
 #include "board/game_move.h"
 #include "search/search.h"
 #include "ui/board_view.h"
+#include "ui/clocks.h"
 #include "ui/desktop.h"
+#include "ui/level_dialog.h"
 #include "ui/move_list.h"
 #include "ui/search_info.h"
 
@@ -117,8 +119,7 @@ void Hint(Desktop& d) {
 
 void NewGame(Desktop& d) {
   d.Pos->SetUpStartPosition();
-  for (int i = 0; i < 6; ++i) d.State.WhiteClock[i] = d.State.BlackClock[i] = 0;
-  DrawClocks(d);
+  ResetClocks(d);
   d.Pos->SideToMove = White;
   NewGameSetup(d);
 }
@@ -160,6 +161,9 @@ void DispatchMenu(Desktop& d, int item) {
       break;
     case MenuFlipBoard:
       Flip(d);
+      break;
+    case MenuLevel:
+      LevelCommand(d);
       break;
     default:  // "Stop" has done its work by stopping the search
       break;
@@ -385,6 +389,7 @@ bool RunRound(Desktop& d) {
       CollectBoardInput(d, e);
       if (d.State.ClickInput.size() < 4) ShowInputMarks(d);
     }
+    TickClock(d);
   }
   Dispatch(d, e);
   if (!d.State.CloseRequested) HiddenKeys(d);

@@ -4,6 +4,9 @@
 #include "ui/platform/platform.h"
 
 #include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace zf::ui {
@@ -20,8 +23,16 @@ struct UiState {
 
   // Level and clocks: six digits per side, hours tens down to seconds units.
   int PlayingLevel = 1;
+  int AppliedLevel = 1;  // the last level with settings: a chosen heading keeps it in force
   int WhiteClock[6] = {};
   int BlackClock[6] = {};
+  int ClockStep = 0;  // +1 counting up, -1 counting down, 0 stopped
+  int64_t ClockLastTick = 0;
+  // The millisecond counter the clocks read; tests put their own here.
+  std::function<int64_t()> ClockMillis = [] {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  };
 
   long BookEntryCount = 0;
 
