@@ -5,6 +5,7 @@
 #include "board/fen.h"
 #include "board/types.h"
 #include "search/search.h"
+#include "ui/board_view.h"
 #include "ui/event_loop.h"
 
 #include <QAction>
@@ -157,6 +158,38 @@ TEST_F(GameTest, CastlingThroughAnAttackedSquareIsRefusedSilently) {
   EXPECT_EQ(Piece("c1"), WhiteKing);
   EXPECT_EQ(Piece("d1"), WhiteRook);
   EXPECT_EQ(Cell(MoveListGadget, 0, 0), "1)  e1 - c1");
+}
+
+TEST_F(GameTest, PromotionThroughTheChooser) {
+  Choose(MenuHumanVsHuman);
+  SetPosition("8/P7/8/8/8/8/8/k6K w - - 0 1");
+  Later(300, [this] {
+    ASSERT_TRUE(d.Ui.WindowExists(SecondWindow));
+    Press(1);  // the rook
+  });
+  Clicks({"a7", "a8"});
+  EXPECT_FALSE(d.Ui.WindowExists(SecondWindow));
+  ASSERT_EQ(Entries(), 1);
+  EXPECT_EQ(Piece("a8"), WhiteRook);
+  EXPECT_EQ(d.Pos->Game[0].Kind, KindPromoteRook);
+}
+
+TEST_F(GameTest, ResizedWindowMovesTheGadgetsAndTakesClicksOnItsSquares) {
+  Choose(MenuHumanVsHuman);
+  d.Ui.SetInnerSize(MainWindow, 1400, 1000);
+  Settle();
+  EXPECT_EQ(d.Ui.ScreenSize(), QSize(1400 - 556, 1000 - 279));
+  EXPECT_EQ(d.Ui.GadgetRect(MoveListGadget).x(), 1400 - 350);
+  EXPECT_EQ(d.Ui.GadgetRect(MoveListGadget).height(), 1000 - 350);
+  EXPECT_EQ(d.Ui.GadgetRect(SearchInfoList).y(), 1000 - 250);
+  EXPECT_EQ(d.Ui.GadgetRect(EndButton).topLeft(), QPoint(1400 - 95, 1000 - 283));
+  // The squares as drawn at this size.
+  for (const char* square : {"g1", "f3"}) {
+    ClickAt(SquareRect(d, A1 + (square[0] - 'a') + 12 * (square[1] - '1')).center());
+    Settle();
+  }
+  EXPECT_EQ(Entries(), 1);
+  EXPECT_EQ(Piece("f3"), WhiteKnight);
 }
 
 TEST_F(GameTest, ButtonsAndKeysStepThroughTheGame) {
