@@ -75,6 +75,10 @@ class InputFilter;
 class ListModel;
 struct WindowData;
 
+// Drops what accessibility made of a widget while it was being built (Qt asks as soon as a widget
+// exists, before its class or name are final); the next ask goes through the factories again.
+void ForgetAccessible(QObject* object);
+
 class Platform {
  public:
   Platform();
@@ -123,6 +127,8 @@ class Platform {
   std::string ToolTip(int gadget) const;
   void SetGadgetEnabled(int gadget, bool enabled);
   void SetGadgetFocus(int gadget);
+  // The name screen readers say for a gadget; a named label gives its text as its value.
+  void SetAccessibleName(int gadget, const std::string& name);
 
   // Report lists.
   void AddColumn(int gadget, const std::string& title, int width);
@@ -182,6 +188,7 @@ class Platform {
   bool OpenScreen(int window, int x, int y, int w, int h);
   void CloseScreen();
   bool ScreenOpen() const;
+  QWidget* Screen() const;  // the widget showing the surface, or null
   QSize ScreenSize() const;
   void ClearScreen(Rgb colour);
   // A sprite from a picture; RGB 128,128,128 is its transparent colour.
