@@ -43,6 +43,10 @@ TEST(XServer, ProgramStartsDrawsItsBoardAndQuits) {
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.remove("DISPLAY");
   env.remove("WAYLAND_DISPLAY");
+  // Under the leak checker: what the session bus library keeps to the end is not ours.
+  QString leakOptions = env.value("LSAN_OPTIONS");
+  env.insert("LSAN_OPTIONS", leakOptions + (leakOptions.isEmpty() ? "" : ":") +
+                                 "suppressions=" ZF_X_SERVER_LEAKS);
   program.setProcessEnvironment(env);
   program.start(xvfbRun, {"-a", "-s", "-screen 0 1280x1024x24", ZF_PROGRAM, "--screenshot", shot});
   ASSERT_TRUE(program.waitForFinished(120000)) << "no exit within two minutes";
