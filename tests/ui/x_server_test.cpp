@@ -1,5 +1,6 @@
 // The real program on a real X server (Xvfb through xvfb-run, Qt's xcb platform): it starts in a
-// folder with the default book, draws its board and quits.
+// folder with the default book, draws its board and quits. The picture is read back from the X
+// server, so a window that never reached the screen fails.
 #include "ui/assets.h"
 
 #include <QColor>
