@@ -222,6 +222,8 @@ void MakeBoardAccessible(Desktop& d) {
   if (!client || client->findChild<QObject*>(kReaderName, Qt::FindDirectChildrenOnly)) return;
   new BoardReader(&d, client);
   if (d.Ui.Screen()) ForgetAccessible(d.Ui.Screen());
+  // Every drawing of the board ends with a flip: screen readers hear of the squares it changed.
+  d.Ui.SetFlipListener([&d] { AnnounceBoardChange(d); });
 }
 
 std::vector<int> AnnounceBoardChange(Desktop& d) {

@@ -9,7 +9,8 @@ namespace zf::ui {
 
 struct Desktop;
 
-// Makes the board screen of the main window, now and whenever it is opened anew, readable.
+// Makes the board screen of the main window, now and whenever it is opened anew, readable, and
+// announces the changed squares after each shown frame.
 void MakeBoardAccessible(Desktop& d);
 
 // The square's name and what stands on it; square a1 = 0 .. h8 = 63, piece as in ShownPieces.

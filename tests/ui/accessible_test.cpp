@@ -160,13 +160,17 @@ TEST_F(AccessibleTest, GadgetsHaveSpokenNames) {
 // Qt sends nothing on the offscreen platform (no screen reader can listen there), so the cells that
 // would be announced are read from the return value.
 TEST_F(AccessibleTest, ChangedSquaresAreAnnounced) {
-  EXPECT_EQ(AnnounceBoardChange(d).size(), 32u);  // every piece of the first drawing
-  d.State.ShownPieces[12] = 0;                   // e2-e4
+  AnnounceBoardChange(d);  // whatever the start-up drawing left
+  d.State.ShownPieces[12] = 0;  // e2-e4
   d.State.ShownPieces[28] = 11;
   EXPECT_EQ(AnnounceBoardChange(d), (std::vector<int>{36, 52}));
   EXPECT_TRUE(AnnounceBoardChange(d).empty());
   d.State.BoardFlipped = 1;
   EXPECT_EQ(AnnounceBoardChange(d).size(), 64u);
+  // A shown frame announces by itself.
+  d.State.ShownPieces[28] = 0;
+  d.Ui.Flip();
+  EXPECT_TRUE(AnnounceBoardChange(d).empty());
 }
 
 }  // namespace

@@ -205,6 +205,8 @@ class Platform {
   void DrawScaledSprite(int sprite, int x, int y);
   // Shows the back buffer, at most one frame per display period; Qt's events flow while it waits.
   void Flip();
+  // Called after every Flip, once the new frame is the shown one.
+  void SetFlipListener(std::function<void()> listener) { FlipListener = std::move(listener); }
   const QImage& BackBuffer() const;
   const QImage& ShownFrame() const;
   std::uint64_t FrameCount() const { return Frames; }
@@ -240,6 +242,7 @@ class Platform {
   std::map<int, std::unique_ptr<Sprite>> Sprites;
   std::chrono::steady_clock::time_point LastFlip{};
   std::uint64_t Frames = 0;
+  std::function<void()> FlipListener;
 };
 
 }  // namespace zf::ui

@@ -148,6 +148,7 @@ void Platform::Flip() {
   Front = Back.copy();
   ++Frames;
   if (ScreenWidget) ScreenWidget->update();
+  if (FlipListener) FlipListener();
 }
 
 }  // namespace zf::ui
