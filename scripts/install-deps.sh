@@ -3,8 +3,10 @@
 # It reports on standard error only: ./run's standard output belongs to the engine.
 # install-deps.sh [--fuzz] [PACKAGE...]: --fuzz adds clang and its fuzzer runtime (fuzz/).
 set -euo pipefail
+# xvfb and xauth: the test that runs the program on a real X server (xvfb-run). Qt's xcb platform
+# plugin needs no more: libqt6gui6 brings its X libraries.
 packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev qt6-base-dev qt6-qpa-plugins libpcre2-dev
-  fonts-dejavu-core fonts-freefont-ttf fonts-liberation)
+  fonts-dejavu-core fonts-freefont-ttf fonts-liberation xvfb xauth)
 if [ "${1:-}" = --fuzz ]; then
   shift
   # libFuzzer's runtime is in libclang-rt-14-dev, which clang only recommends.

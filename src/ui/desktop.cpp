@@ -2,6 +2,7 @@
 
 #include "book/book.h"
 #include "ui/assets.h"
+#include "ui/board_accessible.h"
 #include "ui/board_view.h"
 #include "ui/clocks.h"
 #include "ui/desktop_interface.h"
@@ -86,6 +87,15 @@ void CreateGadgets(Platform& ui) {
   ui.SetToolTip(ForwardButton, "Zug vor");
   ui.SetToolTip(StartButton, "Springt an den Anfang der Partie");
   ui.SetToolTip(EndButton, "Springt an das Ende der Partie");
+  // Screen readers would say the buttons' arrows and nothing useful for the lists.
+  const std::pair<int, const char*> spokenNames[] = {
+      {WhiteClockLabel, "Uhr Weiss"},         {BlackClockLabel, "Uhr Schwarz"},
+      {MoveListGadget, "Zugliste"},           {SearchInfoList, "Suchinformation"},
+      {InfoList, "Info"},                     {BackButton, "Zug zurück"},
+      {ForwardButton, "Zug vor"},             {StartButton, "Anfang der Partie"},
+      {EndButton, "Ende der Partie"},
+  };
+  for (auto [gadget, name] : spokenNames) ui.SetAccessibleName(gadget, name);
 }
 
 }  // namespace
@@ -138,6 +148,7 @@ void StartUp(Desktop& d, const StartOptions& options) {
   if (d.Ui.OpenWindow(MainWindow, "Zanderfeld v1.0 demo", 150, 51, 1024, 768, Centred)) {
     d.Ui.SetWindowColour(MainWindow, WindowColour);
     CreateGadgets(d.Ui);
+    MakeBoardAccessible(d);
   }
   OpenBoardScreen(d);
   CreateMainMenu(d.Ui);

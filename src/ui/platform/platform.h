@@ -80,6 +80,10 @@ class InputFilter;
 class ListModel;
 struct WindowData;
 
+// Drops what accessibility made of a widget while it was being built (Qt asks as soon as a widget
+// exists, before its class or name are final); the next ask goes through the factories again.
+void ForgetAccessible(QObject* object);
+
 class Platform {
  public:
   Platform();
@@ -128,6 +132,8 @@ class Platform {
   std::string ToolTip(int gadget) const;
   void SetGadgetEnabled(int gadget, bool enabled);
   void SetGadgetFocus(int gadget);
+  // The name screen readers say for a gadget; a named label gives its text as its value.
+  void SetAccessibleName(int gadget, const std::string& name);
 
   // Report lists.
   void AddColumn(int gadget, const std::string& title, int width);
@@ -187,6 +193,7 @@ class Platform {
   bool OpenScreen(int window, int x, int y, int w, int h);
   void CloseScreen();
   bool ScreenOpen() const;
+  QWidget* Screen() const;  // the widget showing the surface, or null
   QSize ScreenSize() const;
   void ClearScreen(Rgb colour);
   // A sprite from a picture; RGB 128,128,128 is its transparent colour.
@@ -209,6 +216,8 @@ class Platform {
   void FillDisc(int centreX, int centreY, int radius, Rgb colour, int alpha = 255);
   // Shows the back buffer, at most one frame per display period; Qt's events flow while it waits.
   void Flip();
+  // Called after every Flip, once the new frame is the shown one.
+  void SetFlipListener(std::function<void()> listener) { FlipListener = std::move(listener); }
   const QImage& BackBuffer() const;
   const QImage& ShownFrame() const;
   std::uint64_t FrameCount() const { return Frames; }
@@ -246,6 +255,7 @@ class Platform {
   std::map<int, std::unique_ptr<Sprite>> Sprites;
   std::chrono::steady_clock::time_point LastFlip{};
   std::uint64_t Frames = 0;
+  std::function<void()> FlipListener;
 };
 
 }  // namespace zf::ui

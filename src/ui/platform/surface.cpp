@@ -44,6 +44,7 @@ bool Platform::OpenScreen(int window, int x, int y, int w, int h) {
   view->lower();  // gadgets stay above the board
   view->show();
   ScreenWidget = view;
+  ForgetAccessible(view);
   return true;
 }
 
@@ -55,6 +56,7 @@ void Platform::CloseScreen() {
 }
 
 bool Platform::ScreenOpen() const { return !ScreenWidget.isNull(); }
+QWidget* Platform::Screen() const { return ScreenWidget.data(); }
 QSize Platform::ScreenSize() const { return Back.size(); }
 const QImage& Platform::BackBuffer() const { return Back; }
 const QImage& Platform::ShownFrame() const { return Front; }
@@ -169,6 +171,7 @@ void Platform::Flip() {
   Front = Back.copy();
   ++Frames;
   if (ScreenWidget) ScreenWidget->update();
+  if (FlipListener) FlipListener();
 }
 
 }  // namespace zf::ui
