@@ -8,6 +8,7 @@
 #include "ui/desktop_interface.h"
 #include "ui/event_loop.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeySequence>
@@ -173,6 +174,9 @@ void StartUp(Desktop& d, const StartOptions& options) {
   d.Ui.SetGadgetColours(SearchInfoList, DarkBlue, ListBackground);
   d.Ui.SetGadgetTextColour(MoveListGadget, DarkBlue);
   d.Ui.AddColumn(MoveListGadget, "", 157);
+  // The two columns are a pixel wider than the list's inside: no scroll bar for that pixel.
+  if (auto* list = qobject_cast<QAbstractScrollArea*>(d.Ui.GadgetWidget(MoveListGadget)))
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   d.State.RedrawMode = 1;
   DrawBoard(d);
   d.State.RedrawMode = 0;
