@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/position.h"
+#include "files/pgn_index.h"
 #include "search/search.h"
 #include "ui/platform/platform.h"
 #include "ui/ui_state.h"
@@ -30,6 +31,8 @@ enum : int {
   EndButton = 27,
   BookProgressText = 99,
   BookProgressBar = 100,
+  BookListView = 100,  // the book lister's window has no progress bar
+  PgnListView = 110,
 };
 enum : int {
   MenuHumanVsHuman = 1,
@@ -49,6 +52,8 @@ enum : int {
   MenuPgnList = 16,
   MenuStop = 17,
   MenuUseBook = 18,
+  MenuSavePgn = 21,
+  MenuOpenPgnGame = 22,
 };
 
 constexpr Rgb WindowColour{230, 230, 230};
@@ -69,6 +74,8 @@ struct Desktop {
   std::unique_ptr<Position> Pos;
   std::unique_ptr<Search> Engine;
   std::unique_ptr<UserInterface> Hooks;  // the search's calls into this program
+  PgnGames Pgn;         // the PGN file indexed last
+  std::string PgnFile;  // its path: "+" moves it into "fertig"
   bool Running = false;
 };
 
