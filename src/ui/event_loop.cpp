@@ -124,6 +124,7 @@ void NewGame(Desktop& d) {
   for (int i = 0; i < 6; ++i) d.State.WhiteClock[i] = d.State.BlackClock[i] = 0;
   DrawClocks(d);
   d.Pos->SideToMove = White;
+  for (int column = 0; column < MoveListColumns; ++column) d.Ui.SetColumnTitle(MoveListGadget, column, "");
   NewGameSetup(d);
 }
 

@@ -204,6 +204,7 @@ TEST_F(PgnListTest, ListReopensOnTheChosenRowAndClosesByKeys) {
   ASSERT_EQ(d.Pgn.PgnCurrentGame, 2);
   EXPECT_EQ(Piece("d5"), BlackPawn);
   EXPECT_EQ(d.Ui.ColumnTitle(MoveListGadget, 0), "Ohne Zahl    [ 1/2 ]");
+  EXPECT_EQ(d.Ui.ColumnTitle(MoveListGadget, 1), "Schmidt    [ 1/2 ]");
 
   int preselected = -2;
   WhenListUp(PgnListView, [&] {
@@ -225,6 +226,43 @@ TEST_F(PgnListTest, ListReopensOnTheChosenRowAndClosesByKeys) {
   Settle();
   EXPECT_EQ(preselected, -1);
   EXPECT_FALSE(d.Ui.WindowExists(SecondWindow));
+  EXPECT_TRUE(messages.empty());
+
+  // A new game takes the players' names off the move list.
+  Choose(MenuNewGame);
+  Settle();
+  EXPECT_EQ(d.Ui.ColumnTitle(MoveListGadget, 0), "");
+  EXPECT_EQ(d.Ui.ColumnTitle(MoveListGadget, 1), "");
+}
+
+TEST_F(PgnListTest, GameFromASetPositionWithBlackToMoveIsSavedFromThatPosition) {
+  const std::string pgn = Write("endspiel.pgn", R"([Event "Studie"]
+[White "A"]
+[Black "B"]
+[Result "*"]
+[SetUp "1"]
+[FEN "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1"]
+
+1... Kd7 2. e4 *
+)");
+  d.Ui.SetFileAnswerer([&](FileKind kind, const std::string&, const std::string&, const std::string&) {
+    return kind == FileKind::Open ? pgn : Path("wieder.pgn");
+  });
+  Choose(MenuOpenPgnGame);
+  Settle();
+  ASSERT_EQ(Entries(), 3);  // the empty entry of white's first move, then two moves
+  EXPECT_EQ(Piece("d7"), BlackKing);
+  EXPECT_EQ(Piece("e4"), WhitePawn);
+  ASSERT_EQ(d.Ui.RowCount(MoveListGadget), 2);
+  EXPECT_EQ(d.Ui.CellText(MoveListGadget, 1, 0), "");
+  EXPECT_EQ(d.Ui.CellText(MoveListGadget, 1, 1), "1)  e8 - d7");
+
+  Choose(MenuSavePgn);
+  Settle();
+  const std::string text = Read(Path("wieder.pgn"));
+  EXPECT_NE(text.find("[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 1\"]"), std::string::npos) << text;
+  EXPECT_NE(text.find("[White \"A\"]"), std::string::npos) << text;
+  EXPECT_NE(text.find("1... Kd7 2. e4 *"), std::string::npos) << text;
   EXPECT_TRUE(messages.empty());
 }
 
@@ -306,6 +344,23 @@ TEST_F(PgnListTest, MissingFertigIsReportedAndTheFileStays) {
   Settle();
   EXPECT_EQ(BookRecords(), 3);
   EXPECT_EQ(messages, std::vector<std::string>{"info: Bitte laden Sie zuerst eine PGN Datei "});
+}
+
+TEST_F(PgnListTest, BookThatCannotBeWrittenKeepsTheFileWhereItIs) {
+  fs::create_directories(Path("pgn/fertig"));
+  const std::string pgn = Write("pgn/partien.pgn", ThreeGames);
+  WhenListUp(PgnListView, [&] { Key(PgnListView, Qt::Key_Escape); });
+  OpenPgnFile(d, pgn);
+  // A folder in the book's place: no record can be appended.
+  fs::remove(Path("buch"));
+  fs::create_directory(Path("buch"));
+  Type("+");
+  Settle();
+  EXPECT_TRUE(fs::exists(pgn));
+  EXPECT_FALSE(fs::exists(Path("pgn/fertig/partien.pgn")));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("info: Das Buch konnte nicht geschrieben werden", 0), 0u) << messages[0];
+  EXPECT_FALSE(d.State.RecordSilently);
 }
 
 TEST_F(PgnListTest, GameSavedAsPgnAndOpenedAgainToPlayOn) {
