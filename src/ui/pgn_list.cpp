@@ -12,6 +12,7 @@
 #include <QAbstractTableModel>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace zf::ui {
