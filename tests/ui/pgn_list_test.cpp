@@ -207,13 +207,18 @@ TEST_F(PgnListTest, ListReopensOnTheChosenRowAndClosesByKeys) {
   EXPECT_EQ(d.Ui.ColumnTitle(MoveListGadget, 1), "Schmidt    [ 1/2 ]");
 
   int preselected = -2;
+  bool analysing = true;
   WhenListUp(PgnListView, [&] {
     preselected = d.Ui.SelectedRow(PgnListView);
+    analysing = d.Ui.MenuChecked(MenuAnalysis);
+    d.Ui.SetMenuChecked(MenuAnalysis, false);  // should it be on, no endless analysis after the list
     Key(PgnListView, Qt::Key_Escape);
   });
+  d.Ui.SetMenuChecked(MenuAnalysis, true);  // no analysis runs behind the list
   Choose(MenuPgnList);
   Settle();
   EXPECT_EQ(preselected, 1);
+  EXPECT_FALSE(analysing);
   EXPECT_EQ(d.Pgn.PgnCurrentGame, 0);
   EXPECT_EQ(Entries(), 2);  // closed without a choice: the game stays
 
