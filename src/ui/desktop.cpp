@@ -37,6 +37,8 @@ constexpr MenuEntry MenuLayout[] = {
     {0, "Datei", false},
     {MenuLoad, "Laden\t[ Stellungen / PGN-Dateien ]", false},
     {MenuSave, "Speichern", false},
+    {MenuSavePgn, "PGN speichern", false},
+    {MenuOpenPgnGame, "PGN-Partie öffnen", false},
     {0, "Einstellungen", false},
     {MenuHumanVsHuman, "Mensch gegen Mensch", true},
     {MenuHumanVsComputer, "Mensch gegen Computer", true},

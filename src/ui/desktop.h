@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/position.h"
+#include "files/pgn_index.h"
 #include "search/search.h"
 #include "ui/platform/platform.h"
 #include "ui/ui_state.h"
@@ -32,6 +33,8 @@ enum : int {
   BookProgressBar = 100,
   LevelTree = 120,
   LevelOkButton = 121,
+  BookListView = 100,  // the book lister's window has no progress bar
+  PgnListView = 110,
 };
 enum : int {
   MenuHumanVsHuman = 1,
@@ -51,6 +54,8 @@ enum : int {
   MenuPgnList = 16,
   MenuStop = 17,
   MenuUseBook = 18,
+  MenuSavePgn = 21,
+  MenuOpenPgnGame = 22,
 };
 
 constexpr Rgb WindowColour{230, 230, 230};
@@ -71,6 +76,8 @@ struct Desktop {
   std::unique_ptr<Position> Pos;
   std::unique_ptr<Search> Engine;
   std::unique_ptr<UserInterface> Hooks;  // the search's calls into this program
+  PgnGames Pgn;         // the PGN file indexed last
+  std::string PgnFile;  // its path: "+" moves it into "fertig"
   bool Running = false;
 };
 

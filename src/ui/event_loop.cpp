@@ -1,12 +1,16 @@
 #include "ui/event_loop.h"
 
+#include "board/fen.h"
 #include "board/game_move.h"
 #include "search/search.h"
 #include "ui/board_view.h"
 #include "ui/clocks.h"
+#include "ui/book_windows.h"
 #include "ui/desktop.h"
 #include "ui/level_dialog.h"
 #include "ui/move_list.h"
+#include "ui/pgn_game_file.h"
+#include "ui/pgn_list.h"
 #include "ui/search_info.h"
 
 #include <QCoreApplication>
@@ -121,6 +125,7 @@ void NewGame(Desktop& d) {
   d.Pos->SetUpStartPosition();
   ResetClocks(d);
   d.Pos->SideToMove = White;
+  for (int column = 0; column < MoveListColumns; ++column) d.Ui.SetColumnTitle(MoveListGadget, column, "");
   NewGameSetup(d);
 }
 
@@ -164,6 +169,15 @@ void DispatchMenu(Desktop& d, int item) {
       break;
     case MenuLevel:
       LevelCommand(d);
+      break;
+    case MenuPgnList:
+      PgnListCommand(d);
+      break;
+    case MenuSavePgn:
+      SavePgnGame(d);
+      break;
+    case MenuOpenPgnGame:
+      OpenPgnGame(d);
       break;
     default:  // "Stop" has done its work by stopping the search
       break;
@@ -214,6 +228,16 @@ void HiddenKeys(Desktop& d) {
   if (keys.back() == 'z') {
     keys.clear();
     ComputersTurn(d);
+    return;
+  }
+  if (keys.back() == '+') {
+    keys.clear();
+    BookBuilderCommand(d);
+    return;
+  }
+  if (keys.size() >= 2 && keys.compare(keys.size() - 2, 2, "l-") == 0) {
+    keys.clear();
+    BookListerCommand(d);
     return;
   }
   // Keeps what may still become a command ("l" before "-").
@@ -368,6 +392,8 @@ void NewGameSetup(Desktop& d) {
   d.State.ClickInput.clear();
   pos.NewGameState();
   pos.LastMoveType = 0;
+  d.State.GameStartFen = ToFen(pos);
+  d.State.GameTags.clear();
   d.Engine->NewGame();
   DrawStatically(d);
   LoopHead(d);

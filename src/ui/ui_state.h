@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zf::ui {
 
@@ -60,6 +62,12 @@ struct UiState {
   // Move list: set while the book builder replays games, so the list stays as it is.
   bool RecordSilently = false;
   int ListedEntries = 0;  // record entries the move list shows
+
+  // Where the game in the record began, and the tags of the PGN game it was replayed from (empty
+  // for a game played here): what saving it as PGN writes.
+  std::string GameStartFen;
+  std::vector<std::pair<std::string, std::string>> GameTags;
+  std::string ReplayedMoves;  // the replayed game's moves in UCI notation: is the record still that game?
 
   // The folder that was current at start; "buch", position and PGN files without a path and the
   // viewer are looked for there.

@@ -305,7 +305,7 @@ bool Platform::GadgetExists(int gadget) const { return Gadget(gadget) != nullptr
 
 ListModel* Platform::List(int gadget) const {
   auto* view = qobject_cast<QTableView*>(Gadget(gadget));
-  return view ? static_cast<ListModel*>(view->model()) : nullptr;
+  return view ? dynamic_cast<ListModel*>(view->model()) : nullptr;
 }
 
 bool Platform::PlaceGadget(int window, int gadget, QWidget* widget, int x, int y, int w, int h) {
@@ -395,13 +395,39 @@ void Platform::AddRow(int gadget, const std::vector<std::string>& cells) {
   }
 }
 
+void Platform::SetColumnTitle(int gadget, int column, const std::string& title) {
+  if (ListModel* model = List(gadget)) model->SetTitle(column, Q(title));
+}
+
+std::string Platform::ColumnTitle(int gadget, int column) const {
+  ListModel* model = List(gadget);
+  return model ? S(model->Title(column)) : std::string();
+}
+
+void Platform::SetListModel(int gadget, QAbstractItemModel* model) {
+  auto* view = qobject_cast<QTableView*>(Gadget(gadget));
+  if (!view) {
+    delete model;
+    return;
+  }
+  // Keeps the column widths the list was made with.
+  std::vector<int> widths;
+  for (int c = 0; c < view->model()->columnCount(); ++c) widths.push_back(view->columnWidth(c));
+  QAbstractItemModel* old = view->model();
+  model->setParent(view);
+  view->setModel(model);
+  delete old;
+  for (int c = 0; c < static_cast<int>(widths.size()); ++c) view->setColumnWidth(c, widths[c]);
+}
+
 void Platform::ClearRows(int gadget) {
   if (ListModel* model = List(gadget)) model->Clear();
 }
 
 int Platform::RowCount(int gadget) const {
-  ListModel* model = List(gadget);
-  return model ? model->Rows() : 0;
+  if (ListModel* model = List(gadget)) return model->Rows();
+  auto* view = qobject_cast<QTableView*>(Gadget(gadget));
+  return view ? view->model()->rowCount() : 0;
 }
 
 void Platform::SetCellText(int gadget, int row, int column, const std::string& text) {
@@ -409,8 +435,9 @@ void Platform::SetCellText(int gadget, int row, int column, const std::string& t
 }
 
 std::string Platform::CellText(int gadget, int row, int column) const {
-  ListModel* model = List(gadget);
-  return model ? S(model->Text(row, column)) : std::string();
+  if (ListModel* model = List(gadget)) return S(model->Text(row, column));
+  auto* view = qobject_cast<QTableView*>(Gadget(gadget));
+  return view ? S(view->model()->index(row, column).data().toString()) : std::string();
 }
 
 void Platform::SetCellBackground(int gadget, int row, int column, Rgb colour) {
@@ -422,10 +449,10 @@ void Platform::SetCellTextColour(int gadget, int row, int column, Rgb colour) {
 }
 
 void Platform::SelectRow(int gadget, int row) {
-  ListModel* model = List(gadget);
-  if (!model) return;
-  auto* view = static_cast<QTableView*>(Gadget(gadget));
-  model->Flush();
+  auto* view = qobject_cast<QTableView*>(Gadget(gadget));
+  if (!view) return;
+  if (ListModel* list = List(gadget)) list->Flush();
+  QAbstractItemModel* model = view->model();
   if (row < 0 || row >= model->rowCount()) {
     view->clearSelection();
     return;
@@ -436,10 +463,9 @@ void Platform::SelectRow(int gadget, int row) {
 
 std::vector<int> Platform::SelectedRows(int gadget) const {
   std::vector<int> rows;
-  ListModel* model = List(gadget);
-  if (!model) return rows;
-  model->Flush();
-  auto* view = static_cast<QTableView*>(Gadget(gadget));
+  auto* view = qobject_cast<QTableView*>(Gadget(gadget));
+  if (!view) return rows;
+  if (ListModel* list = List(gadget)) list->Flush();
   for (const QModelIndex& index : view->selectionModel()->selectedRows()) rows.push_back(index.row());
   std::sort(rows.begin(), rows.end());
   return rows;
@@ -451,11 +477,10 @@ int Platform::SelectedRow(int gadget) const {
 }
 
 void Platform::ScrollToRow(int gadget, int row) {
-  ListModel* model = List(gadget);
-  if (!model) return;
-  model->Flush();
-  if (row >= 0 && row < model->rowCount())
-    static_cast<QTableView*>(Gadget(gadget))->scrollTo(model->index(row, 0));
+  auto* view = qobject_cast<QTableView*>(Gadget(gadget));
+  if (!view) return;
+  if (ListModel* list = List(gadget)) list->Flush();
+  if (row >= 0 && row < view->model()->rowCount()) view->scrollTo(view->model()->index(row, 0));
 }
 
 bool Platform::AddTree(int window, int gadget, int x, int y, int w, int h) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class QAbstractItemModel;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -138,6 +139,11 @@ class Platform {
   // Report lists.
   void AddColumn(int gadget, const std::string& title, int width);
   void AddRow(int gadget, const std::vector<std::string>& cells);
+  void SetColumnTitle(int gadget, int column, const std::string& title);
+  std::string ColumnTitle(int gadget, int column) const;
+  // Puts the list's rows in a model of the caller's (owned by the list from then on), for lists
+  // too long to hold as cells; the row and cell calls above then leave the list alone.
+  void SetListModel(int gadget, QAbstractItemModel* model);
   void ClearRows(int gadget);
   int RowCount(int gadget) const;
   void SetCellText(int gadget, int row, int column, const std::string& text);

@@ -112,6 +112,14 @@ class ListModel : public QAbstractTableModel {
     Titles.push_back(title);
     endInsertColumns();
   }
+  void SetTitle(int column, const QString& title) {
+    if (column < 0 || column >= static_cast<int>(Titles.size()) || Titles[column] == title) return;
+    Titles[column] = title;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+  }
+  QString Title(int column) const {
+    return column >= 0 && column < static_cast<int>(Titles.size()) ? Titles[column] : QString();
+  }
   void AddRow(std::vector<QString> texts) {
     std::vector<Cell> row;
     row.reserve(texts.size());
