@@ -30,6 +30,8 @@ enum : int {
   EndButton = 27,
   BookProgressText = 99,
   BookProgressBar = 100,
+  MessageText = 101,
+  MessageOkButton = 102,
 };
 enum : int {
   MenuHumanVsHuman = 1,

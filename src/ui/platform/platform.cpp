@@ -376,6 +376,24 @@ void Platform::AddRow(int gadget, const std::vector<std::string>& cells) {
   }
 }
 
+void Platform::InsertRow(int gadget, int index, const std::vector<std::string>& cells) {
+  if (ListModel* model = List(gadget)) {
+    std::vector<QString> row;
+    row.reserve(cells.size());
+    for (const std::string& cell : cells) row.push_back(Q(cell));
+    model->InsertRow(index, std::move(row));
+  }
+}
+
+void Platform::SetColumnTitle(int gadget, int column, const std::string& title) {
+  if (ListModel* model = List(gadget)) model->SetTitle(column, Q(title));
+}
+
+std::string Platform::ColumnTitle(int gadget, int column) const {
+  ListModel* model = List(gadget);
+  return model ? S(model->Title(column)) : std::string();
+}
+
 void Platform::ClearRows(int gadget) {
   if (ListModel* model = List(gadget)) model->Clear();
 }
@@ -590,6 +608,16 @@ void Platform::SetGadgetFocus(int gadget) {
   if (QWidget* widget = Gadget(gadget)) widget->setFocus();
 }
 
+void Platform::SetDefaultButton(int gadget) {
+  auto* button = qobject_cast<QPushButton*>(Gadget(gadget));
+  if (!button) return;
+  // Outside a dialog only the focused button answers Enter, so it takes the focus.
+  button->setAutoDefault(true);
+  button->setDefault(true);
+  button->window()->activateWindow();
+  button->setFocus();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Menu
 
@@ -724,6 +752,10 @@ Event Platform::WaitEvent(int ms) {
     ProcessUntil(deadline, true);
   }
   return TakeEvent();
+}
+
+void Platform::Pause(int ms) {
+  ProcessUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(ms, 0)), false);
 }
 
 Event Platform::PollEvent() {

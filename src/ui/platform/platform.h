@@ -123,10 +123,16 @@ class Platform {
   std::string ToolTip(int gadget) const;
   void SetGadgetEnabled(int gadget, bool enabled);
   void SetGadgetFocus(int gadget);
+  // The button Enter presses in its window; it takes the keyboard focus and its window is activated.
+  void SetDefaultButton(int gadget);
 
   // Report lists.
   void AddColumn(int gadget, const std::string& title, int width);
   void AddRow(int gadget, const std::vector<std::string>& cells);
+  // A row at index (0: on top); the rows from there on move down.
+  void InsertRow(int gadget, int index, const std::vector<std::string>& cells);
+  void SetColumnTitle(int gadget, int column, const std::string& title);
+  std::string ColumnTitle(int gadget, int column) const;
   void ClearRows(int gadget);
   int RowCount(int gadget) const;
   void SetCellText(int gadget, int row, int column, const std::string& text);
@@ -160,6 +166,8 @@ class Platform {
   // Events. WaitEvent(ms < 0) waits without a time-out.
   Event WaitEvent(int ms);
   Event PollEvent();
+  // Runs Qt's events for ms milliseconds and leaves ours queued.
+  void Pause(int ms);
   void PostEvent(const Event& event);
   std::size_t PendingEvents() const { return Queue.size(); }
 
