@@ -13,6 +13,9 @@
 namespace zf::ui {
 
 void DesktopInterface::EventPoll(Search& search) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now < NextLook) return;
+  NextLook = now + LookPeriod;
   Event e = D.Ui.PollEvent();
   switch (e.Kind) {
     case EventKind::SizeChange:

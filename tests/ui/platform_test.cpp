@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -249,16 +250,18 @@ TEST_F(PlatformTest, RowsInsertedOnTopPushTheOthersDownWithTheirColours) {
 
 TEST_F(PlatformTest, ColumnTitleIsReplacedInTheView) {
   ui.AddListView(0, 22, 20, 515, 645, 210, {{"", 1600}});
+  ui.AddRow(22, {"eine Zeile"});
   auto* view = qobject_cast<QTableView*>(ui.GadgetWidget(22));
-  int changes = 0;
-  QObject::connect(view->model(), &QAbstractItemModel::headerDataChanged, view, [&] { ++changes; });
+  ui.PollEvent();
+  const QImage before = view->horizontalHeader()->grab().toImage();
   ui.SetColumnTitle(22, 0, "Tiefe-> 3/5");
-  ui.SetColumnTitle(22, 0, "Tiefe-> 3/5");  // unchanged: no repaint asked for
-  ui.SetColumnTitle(22, 4, "nichts");       // no such column
-  EXPECT_EQ(changes, 1);
+  ui.SetColumnTitle(22, 4, "nichts");  // no such column
   EXPECT_EQ(ui.ColumnTitle(22, 0), "Tiefe-> 3/5");
   EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), "Tiefe-> 3/5");
   EXPECT_EQ(ui.ColumnTitle(22, 4), "");
+  ui.PollEvent();
+  // In sight at the left of a column wider than the list.
+  EXPECT_NE(view->horizontalHeader()->grab().toImage(), before) << "the header shows the new title";
 }
 
 TEST_F(PlatformTest, DefaultButtonAnswersEnterAndSpace) {

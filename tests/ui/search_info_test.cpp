@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,8 @@ TEST_F(SearchInfoTest, RealSearchWritesItsHeaderAndBlocksOfThree) {
   // Newest on top: the first block is of the deepest iteration.
   EXPECT_EQ(Row(2).rfind("Tiefe 4 ", 0), 0u) << Row(2);
   EXPECT_EQ(Row(rows - 1).rfind("Tiefe 1 ", 0), 0u) << Row(rows - 1);
+
+  d.Ui.WindowWidget(MainWindow)->grab().save(QString(ZF_SCREENSHOT_DIR) + "/search_info.png");
 
   ClearSearchInfo(d);
   EXPECT_EQ(Model()->rowCount(), 0);

@@ -343,6 +343,9 @@ bool Platform::AddListView(int window, int gadget, int x, int y, int w, int h,
   view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
   view->horizontalHeader()->setHighlightSections(false);
   view->horizontalHeader()->setStretchLastSection(false);
+  // Titles start at the left as the lists' texts do; a wide column's centred title would lie
+  // outside the visible part.
+  view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   view->setShowGrid(flags & GridLines);
   view->setWordWrap(false);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -386,7 +389,10 @@ void Platform::InsertRow(int gadget, int index, const std::vector<std::string>& 
 }
 
 void Platform::SetColumnTitle(int gadget, int column, const std::string& title) {
-  if (ListModel* model = List(gadget)) model->SetTitle(column, Q(title));
+  // A live status line changes many times a second: only the header is painted again.
+  ListModel* model = List(gadget);
+  if (model && model->SetTitleQuietly(column, Q(title)))
+    static_cast<QTableView*>(Gadget(gadget))->horizontalHeader()->viewport()->update();
 }
 
 std::string Platform::ColumnTitle(int gadget, int column) const {

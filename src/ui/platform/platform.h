@@ -209,6 +209,8 @@ class Platform {
   const QImage& BackBuffer() const;
   const QImage& ShownFrame() const;
   std::uint64_t FrameCount() const { return Frames; }
+  // When the first frame was shown (start-up timing).
+  std::chrono::steady_clock::time_point FirstFrameTime() const { return FirstFrame; }
 
  private:
   friend class Frame;
@@ -241,6 +243,7 @@ class Platform {
   std::map<int, std::unique_ptr<Sprite>> Sprites;
   std::chrono::steady_clock::time_point LastFlip{};
   std::uint64_t Frames = 0;
+  std::chrono::steady_clock::time_point FirstFrame{};
 };
 
 }  // namespace zf::ui

@@ -144,7 +144,7 @@ void Platform::Flip() {
     LastFlip = steady_clock::now();
   }
   Front = Back.copy();
-  ++Frames;
+  if (Frames++ == 0) FirstFrame = steady_clock::now();
   if (ScreenWidget) ScreenWidget->update();
 }
 

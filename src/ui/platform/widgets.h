@@ -109,10 +109,12 @@ class ListModel : public QAbstractTableModel {
     Titles.push_back(title);
     endInsertColumns();
   }
-  void SetTitle(int column, const QString& title) {
-    if (column < 0 || column >= static_cast<int>(Titles.size()) || Titles[column] == title) return;
+  // The view's header is told by the caller (Platform::SetColumnTitle): the model's own signal
+  // would have every visible row laid out and painted again as well.
+  bool SetTitleQuietly(int column, const QString& title) {
+    if (column < 0 || column >= static_cast<int>(Titles.size()) || Titles[column] == title) return false;
     Titles[column] = title;
-    emit headerDataChanged(Qt::Horizontal, column, column);
+    return true;
   }
   QString Title(int column) const {
     return column >= 0 && column < static_cast<int>(Titles.size()) ? Titles[column] : QString();
