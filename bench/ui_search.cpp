@@ -20,7 +20,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <map>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -110,9 +109,24 @@ class NoMessages : public zf::ui::DesktopInterface {
     BlockMs += ThreadCpuMs() - t;
     ++Blocks;
   }
+  // The computer's move on the board and in the list, after the search.
+  void DrawBoard() override {
+    const double t = ThreadCpuMs();
+    const auto wall = Clock::now();
+    DesktopInterface::DrawBoard();
+    AfterMs += ThreadCpuMs() - t;
+    AfterWallMs += Ms(Clock::now() - wall);
+  }
+  void RecordMove(const zf::Move& m, std::string_view san) override {
+    const double t = ThreadCpuMs();
+    const auto wall = Clock::now();
+    DesktopInterface::RecordMove(m, san);
+    AfterMs += ThreadCpuMs() - t;
+    AfterWallMs += Ms(Clock::now() - wall);
+  }
   int Messages = 0;
   long long Polls = 0, Headers = 0, Blocks = 0;
-  double PollMs = 0, HeaderMs = 0, BlockMs = 0;
+  double PollMs = 0, HeaderMs = 0, BlockMs = 0, AfterMs = 0, AfterWallMs = 0;
 };
 
 struct Speed {
@@ -171,11 +185,13 @@ int Nps(const QString& engine, int depth, int rounds) {
       limits.Depth = depth;
       limits.Book = false;
       limits.MoveTimeMs = 1000000000;
+      // The move's animation and its entry in the move list afterwards are not the search.
+      const double after = ui.AfterMs, afterWall = ui.AfterWallMs;
       cpu = ThreadCpuMs();
       wall = Clock::now();
       p.D.Engine->Start(limits);
-      desktopCpu.Add(p.D.Engine->NodeCount, ThreadCpuMs() - cpu);
-      desktopWall.Add(p.D.Engine->NodeCount, Ms(Clock::now() - wall));
+      desktopCpu.Add(p.D.Engine->NodeCount, ThreadCpuMs() - cpu - (ui.AfterMs - after));
+      desktopWall.Add(p.D.Engine->NodeCount, Ms(Clock::now() - wall) - (ui.AfterWallMs - afterWall));
     }
     std::printf("round %d done\n", round + 1);
     std::fflush(stdout);
@@ -193,8 +209,9 @@ int Nps(const QString& engine, int depth, int rounds) {
               100.0 * desktopWall.Nps() / std::max(1LL, uciWall.Nps()),
               100.0 * desktopWall.Nps() / std::max(1LL, program.Nps()));
   std::printf("in the desktop search's calls to the program (CPU ms): %lld polls %.1f, %lld headers %.1f, "
-              "%lld line blocks %.1f; search total %.1f\n",
-              ui.Polls, ui.PollMs, ui.Headers, ui.HeaderMs, ui.Blocks, ui.BlockMs, desktopCpu.Ms);
+              "%lld line blocks %.1f; search total %.1f; the moves drawn and listed afterwards %.1f "
+              "(not counted)\n",
+              ui.Polls, ui.PollMs, ui.Headers, ui.HeaderMs, ui.Blocks, ui.BlockMs, desktopCpu.Ms, ui.AfterMs);
   if (uciCpu.Nodes != desktopCpu.Nodes || program.Nodes * rounds != uciCpu.Nodes) {
     std::printf("node counts differ (engine program %lld, UCI %lld, desktop %lld): not the same searches\n",
                 program.Nodes * rounds, uciCpu.Nodes, desktopCpu.Nodes);
@@ -229,7 +246,6 @@ class PaintWatch : public QObject {
       auto* widget = qobject_cast<QWidget*>(watched);
       if (widget && widget->window() == Window) {
         ++Paints;
-        ByClass[std::string(widget->metaObject()->className()) + "/" + (widget->parentWidget() ? widget->parentWidget()->metaObject()->className() : "")]++;
         if (Asked != Clock::time_point{} && Answered == Clock::time_point{}) Answered = Clock::now();
       }
     }
@@ -237,7 +253,6 @@ class PaintWatch : public QObject {
   }
   QWidget* Window;
   long long Paints = 0;
-  std::map<std::string, long long> ByClass;
   Clock::time_point Asked{}, Answered{};
 };
 
@@ -265,7 +280,7 @@ int Latency(int trials) {
     p.SetPosition(fens[t % fens.size()]);
     const int kind = t % 2;
     const int delay = 20 + random.bounded(380);
-    Clock::time_point due = Clock::now() + std::chrono::milliseconds(delay);
+    const Clock::time_point due = Clock::now() + std::chrono::milliseconds(delay);
     ui.TakenAt = ui.Last = {};
     ui.LongestGap = ui.LongestPoll = {};
     paints.Asked = paints.Answered = {};
@@ -274,7 +289,7 @@ int Latency(int trials) {
       // Input from the window system, and a part of the window to be drawn again (an expose).
       if (kind == 0) d.Ui.MenuAction(zf::ui::MenuFlipBoard)->trigger();
       else QTest::mouseClick(d.Ui.GadgetWidget(zf::ui::BackButton), Qt::LeftButton);
-      paints.Asked = Clock::now();
+      paints.Asked = due;  // when a real expose would have come
       d.Ui.ClientArea(zf::ui::MainWindow)->update();
     });
     zf::SearchLimits limits;
@@ -307,10 +322,9 @@ int Latency(int trials) {
   }
   std::printf("%d searches ended by themselves first (a mate found)\n", decided);
   std::printf("longest time between two polls: %.2f ms; longest poll: %.2f ms\n", Ms(longestGap), Ms(longestPoll));
-  std::printf("repaints while searching: %lld in %.1f s; update to paint: median %.2f ms, max %.2f ms (%zu of %d)\n",
+  std::printf("repaints while searching: %lld in %.1f s; expose due to paint: median %.2f ms, max %.2f ms (%zu of %d)\n",
               paintsWhileSearching, Ms(searching) / 1000, Median(repaint),
               repaint.empty() ? 0 : *std::max_element(repaint.begin(), repaint.end()), repaint.size(), trials);
-  for (auto& [k, v] : paints.ByClass) std::printf("  %s: %lld\n", k.c_str(), v);
   d.Engine->SetUserInterface(d.Hooks.get());
   return 0;
 }
