@@ -2,6 +2,9 @@
 
 #include "ui/desktop.h"
 
+#include <QPoint>
+#include <QWidget>
+
 #include <string>
 
 namespace zf::ui {
@@ -26,11 +29,20 @@ void ShowMessage(Desktop& d, std::string_view text) {
       return;
     }
   }
+  // The mouse is where OK was clicked. Over the message the main window lost sight of it; once
+  // the message is gone, that spot of the main window (if any) lies under the mouse.
+  const QPoint none(-1, -1);
+  QPoint at = ui.MousePosition(MainWindow);
+  if (QPoint onOk = ui.MousePosition(SecondWindow); onOk != none)
+    at = ui.ClientArea(MainWindow)->mapFromGlobal(ui.ClientArea(SecondWindow)->mapToGlobal(onOk));
+  const QPoint seenBefore = ui.MousePosition(MainWindow);
   ui.CloseWindow(SecondWindow);
   // Qt's events flow meanwhile; what the user does now is the main loop's.
   ui.Pause(200);
+  // A mouse moved over the main window meanwhile is where it is now.
+  if (QPoint seen = ui.MousePosition(MainWindow); seen != none && seen != seenBefore) at = seen;
   // The press that would have gone to the window under the mouse had the message not been there.
-  ui.SynthesiseClick();
+  ui.SynthesiseClick(at);
 }
 
 }  // namespace zf::ui

@@ -4,6 +4,7 @@
 
 #include "ui/desktop.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
@@ -105,11 +106,16 @@ TEST_F(MessageWindowTest, OnlyOkEndsItAndWhateverElseCameMeanwhileIsPassedOver) 
   struct Case {
     const char* Name;
     std::function<void(QWidget* ok)> Press;
+    EventKind ClickedOn;  // what the click handed on afterwards reaches
   };
   const Case cases[] = {
-      {"click", [](QWidget* ok) { QTest::mouseClick(ok, Qt::LeftButton); }},
-      {"Return", [](QWidget* ok) { QTest::keyClick(ok->window()->windowHandle(), Qt::Key_Return); }},
-      {"Space", [](QWidget* ok) { QTest::keyClick(ok->window()->windowHandle(), Qt::Key_Space); }},
+      // The mouse on OK: afterwards it is over the main window's empty area beside the board.
+      {"click", [](QWidget* ok) { QTest::mouseClick(ok, Qt::LeftButton); }, EventKind::LeftButton},
+      // The mouse still where it was last seen, on the Back button.
+      {"Return", [](QWidget* ok) { QTest::keyClick(ok->window()->windowHandle(), Qt::Key_Return); },
+       EventKind::Gadget},
+      {"Space", [](QWidget* ok) { QTest::keyClick(ok->window()->windowHandle(), Qt::Key_Space); },
+       EventKind::Gadget},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -128,12 +134,13 @@ TEST_F(MessageWindowTest, OnlyOkEndsItAndWhateverElseCameMeanwhileIsPassedOver) 
     ShowMessage(d, "Ich gebe auf !!!");
     EXPECT_TRUE(stillUp);
     EXPECT_FALSE(d.Ui.WindowExists(SecondWindow));
-    // The click and the menu choice of meanwhile are gone; the one click left is the one handed on
-    // to the Back button, which the mouse was over last.
+    // The click and the menu choice of meanwhile are gone; what is left is the one click handed on.
     std::vector<Event> events = Drain();
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].Kind, EventKind::Gadget);
-    EXPECT_EQ(events[0].Gadget, BackButton);
+    EXPECT_EQ(events[0].Kind, c.ClickedOn);
+    if (c.ClickedOn == EventKind::Gadget) {
+      EXPECT_EQ(events[0].Gadget, BackButton);
+    }
     EXPECT_FALSE(d.State.CloseRequested);
   }
 }
@@ -143,7 +150,7 @@ TEST_F(MessageWindowTest, AfterwardsTheWindowUnderTheMouseGetsOneClick) {
   const QPoint board(20 + 54 * 4 + 10, 20 + 56 * 6 + 10);  // e2, white at the bottom
   struct Case {
     const char* Name;
-    QWidget* Under;
+    QWidget* Under;  // where the mouse is while Return presses OK
     QPoint At;
     Event Expected;
   };
@@ -154,14 +161,13 @@ TEST_F(MessageWindowTest, AfterwardsTheWindowUnderTheMouseGetsOneClick) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     QTest::mouseMove(c.Under, c.At);
-    qint64 sinceOk = -1;
     QElapsedTimer clock;
     WhenShown([&] {
       clock.start();
-      QTest::mouseClick(Ok(), Qt::LeftButton);
+      QTest::keyClick(Ok()->window()->windowHandle(), Qt::Key_Return);
     });
     ShowMessage(d, "Schachmatt !!!");
-    sinceOk = clock.elapsed();
+    const qint64 sinceOk = clock.elapsed();
     std::vector<Event> events = Drain();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].Kind, c.Expected.Kind);
@@ -170,6 +176,26 @@ TEST_F(MessageWindowTest, AfterwardsTheWindowUnderTheMouseGetsOneClick) {
     EXPECT_EQ(QPoint(events[0].X, events[0].Y), QPoint(c.Expected.X, c.Expected.Y));
     EXPECT_GE(sinceOk, 195) << "the click waits for the message to be gone from the screen";
   }
+}
+
+TEST_F(MessageWindowTest, ClickOnOkIsHandedToTheSpotOfTheMainWindowBeneath) {
+  QTest::mouseMove(d.Ui.GadgetWidget(ForwardButton), QPoint(5, 5));
+  QPoint beneath;
+  WhenShown([&] {
+    const QPoint onOk(30, 12);
+    beneath = d.Ui.ClientArea(MainWindow)->mapFromGlobal(Ok()->mapToGlobal(onOk));
+    // Over the message the main window has lost sight of the mouse, as the window system says.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(d.Ui.ClientArea(MainWindow), &leave);
+    QTest::mouseClick(Ok(), Qt::LeftButton, {}, onOk);
+  });
+  ShowMessage(d, "Schwarz ist Schachmatt !!!");
+  ASSERT_TRUE(d.Ui.ClientArea(MainWindow)->rect().contains(beneath));
+  ASSERT_EQ(d.Ui.ClientArea(MainWindow)->childAt(beneath), nullptr) << "the empty area beside the board";
+  std::vector<Event> events = Drain();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].Kind, EventKind::LeftButton);
+  EXPECT_EQ(QPoint(events[0].X, events[0].Y), beneath);
 }
 
 TEST_F(MessageWindowTest, ClosingTheMainWindowEndsItWithoutAClick) {

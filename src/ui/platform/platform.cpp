@@ -237,10 +237,15 @@ QPoint Platform::MousePosition(int window) const {
 
 void Platform::SynthesiseClick() {
   WindowData* data = Window(0);
-  if (!data || data->Mouse == QPoint(-1, -1)) return;
-  QPointer<QWidget> target = data->Client->childAt(data->Mouse);
+  if (data) SynthesiseClick(data->Mouse);
+}
+
+void Platform::SynthesiseClick(QPoint at) {
+  WindowData* data = Window(0);
+  if (!data || !data->Client->rect().contains(at)) return;
+  QPointer<QWidget> target = data->Client->childAt(at);
   if (!target) target = data->Client.data();
-  QPoint local = target->mapFrom(data->Client, data->Mouse);
+  QPoint local = target->mapFrom(data->Client, at);
   QPoint global = target->mapToGlobal(local);
   QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(target, &press);

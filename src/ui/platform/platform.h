@@ -95,6 +95,8 @@ class Platform {
   QPoint MousePosition(int window) const;
   // A left press and release at the mouse position on the main window, for whatever lies there.
   void SynthesiseClick();
+  // The same at a point of the main window's client area; nothing when it lies outside.
+  void SynthesiseClick(QPoint at);
   QWidget* WindowWidget(int window) const;  // the top-level frame
   QWidget* ClientArea(int window) const;
 
