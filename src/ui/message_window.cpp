@@ -18,10 +18,13 @@ void ShowMessage(Desktop& d, std::string_view text) {
   ui.SetGadgetFont(MessageOkButton, ClockFontFamily, 8);
   ui.SetDefaultButton(MessageOkButton);
 
-  // Only "OK" ends it; the close box and everything else are passed over.
+  // Only "OK" ends it; the close box and everything else are passed over, but for a new size of
+  // the main window: the board must follow it once the message is gone.
+  Event resized;
   for (;;) {
     Event e = ui.WaitEvent(-1);
     if (e.Kind == EventKind::Gadget && e.Gadget == MessageOkButton) break;
+    if (e.Kind == EventKind::SizeChange && e.Window == MainWindow) resized = e;
     if (e.Kind == EventKind::Close && e.Window == MainWindow) {
       // The program is being closed: no click for a window that goes away.
       d.State.CloseRequested = true;
@@ -37,6 +40,7 @@ void ShowMessage(Desktop& d, std::string_view text) {
     at = ui.ClientArea(MainWindow)->mapFromGlobal(ui.ClientArea(SecondWindow)->mapToGlobal(onOk));
   const QPoint seenBefore = ui.MousePosition(MainWindow);
   ui.CloseWindow(SecondWindow);
+  if (resized.Kind != EventKind::None) ui.PostEvent(resized);
   // Qt's events flow meanwhile; what the user does now is the main loop's.
   ui.Pause(200);
   // A mouse moved over the main window meanwhile is where it is now.

@@ -198,6 +198,20 @@ TEST_F(MessageWindowTest, ClickOnOkIsHandedToTheSpotOfTheMainWindowBeneath) {
   EXPECT_EQ(QPoint(events[0].X, events[0].Y), beneath);
 }
 
+TEST_F(MessageWindowTest, NewSizeOfTheMainWindowMeanwhileIsKeptForTheLoop) {
+  WhenShown([&] {
+    d.Ui.SetInnerSize(MainWindow, 900, 700);
+    d.Ui.SetInnerSize(MainWindow, 1100, 800);
+    QTimer::singleShot(50, [&] { QTest::keyClick(Ok()->window()->windowHandle(), Qt::Key_Return); });
+  });
+  ShowMessage(d, "Schwarz ist Patt !!! ");
+  std::vector<Event> events = Drain();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events[0].Kind, EventKind::SizeChange);
+  EXPECT_EQ(QPoint(events[0].X, events[0].Y), QPoint(1100, 800)) << "the last size only";
+  for (size_t i = 1; i < events.size(); ++i) EXPECT_NE(events[i].Kind, EventKind::SizeChange);
+}
+
 TEST_F(MessageWindowTest, ClosingTheMainWindowEndsItWithoutAClick) {
   QTest::mouseMove(d.Ui.GadgetWidget(ForwardButton), QPoint(5, 5));
   WhenShown([&] { d.Ui.WindowWidget(MainWindow)->close(); });
