@@ -26,6 +26,23 @@ int main(int argc, char** argv) {
   ui.PollEvent();
   std::printf("list, 200000 rows added and shown: %.1f ms\n", Ms(t));
 
+  // A long analysis: blocks of three rows on top of a growing log, shown as they come.
+  ui.AddListView(0, 2, 0, 600, 645, 210, {{"", 1600}});
+  const std::string dashes(210, '-');
+  double lastBlocks = 0;
+  t = Clock::now();
+  for (int block = 0; block < 30000; ++block) {
+    auto b = Clock::now();
+    ui.InsertRow(2, 0, {dashes});
+    ui.InsertRow(2, 1, {"1.) e2-e4    2.) e7-e5    3.) g1-f3"});
+    ui.InsertRow(2, 2, {"Tiefe 7       Bewertung-> 0.35     Zeit->1.234 sec."});
+    ui.SetCellTextColour(2, 2, 0, {0, 153, 153});
+    if (block >= 29000) lastBlocks += Ms(b);
+  }
+  ui.PollEvent();
+  std::printf("log, 30000 blocks of three rows inserted on top: %.1f ms; the last 1000 blocks: %.1f us each\n",
+              Ms(t), lastBlocks);
+
   ui.OpenScreen(0, 0, 0, 468, 489);
   QImage board(520, 520, QImage::Format_RGB888);
   board.fill(QColor(200, 150, 90));

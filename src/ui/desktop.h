@@ -35,6 +35,8 @@ enum : int {
   LevelOkButton = 121,
   BookListView = 100,  // the book lister's window has no progress bar
   PgnListView = 110,
+  MessageText = 101,
+  MessageOkButton = 102,
 };
 enum : int {
   MenuHumanVsHuman = 1,

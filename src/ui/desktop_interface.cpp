@@ -15,6 +15,9 @@
 namespace zf::ui {
 
 void DesktopInterface::EventPoll(Search& search) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now < NextLook) return;
+  NextLook = now + LookPeriod;
   Event e = D.Ui.PollEvent();
   if (e.Kind == EventKind::None) return;
   // The loop reads the event's fields when the search has ended for it.

@@ -4,6 +4,8 @@
 
 #include "search/user_interface.h"
 
+#include <chrono>
+
 namespace zf::ui {
 
 struct Desktop;
@@ -11,6 +13,10 @@ struct Desktop;
 class DesktopInterface : public UserInterface {
  public:
   explicit DesktopInterface(Desktop& d) : D(d) {}
+
+  // How often the search's poll looks at the window system: a look that repaints the lists costs
+  // as much as thousands of moves tried, and input waits at most this long.
+  static constexpr std::chrono::milliseconds LookPeriod{10};
 
   void EventPoll(Search& search) override;
   void TickClock() override;
@@ -27,6 +33,7 @@ class DesktopInterface : public UserInterface {
 
  private:
   Desktop& D;
+  std::chrono::steady_clock::time_point NextLook{};
 };
 
 }  // namespace zf::ui

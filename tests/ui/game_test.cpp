@@ -82,6 +82,17 @@ class GameTest : public testing::Test {
   }
   // Something done by the user once the loop is busy (thinking, analysing).
   static void Later(int ms, std::function<void()> action) { QTimer::singleShot(ms, action); }
+  // Something done once a window of the program is up (a modal window runs its own rounds).
+  void WhenUp(int window, std::function<void()> action) {
+    auto* timer = new QTimer(d.Ui.WindowWidget(MainWindow));
+    QObject::connect(timer, &QTimer::timeout, timer, [this, window, timer, action] {
+      if (!d.Ui.WindowExists(window)) return;
+      timer->stop();
+      timer->deleteLater();
+      action();
+    });
+    timer->start(20);
+  }
 
   int Piece(const char* square) const { return d.Pos->Board[A1 + (square[0] - 'a') + 12 * (square[1] - '1')]; }
   std::string Cell(int gadget, int row, int column) { return d.Ui.CellText(gadget, row, column); }
@@ -163,10 +174,7 @@ TEST_F(GameTest, CastlingThroughAnAttackedSquareIsRefusedSilently) {
 TEST_F(GameTest, PromotionThroughTheChooser) {
   Choose(MenuHumanVsHuman);
   SetPosition("8/P7/8/8/8/8/8/k6K w - - 0 1");
-  Later(300, [this] {
-    ASSERT_TRUE(d.Ui.WindowExists(SecondWindow));
-    Press(1);  // the rook
-  });
+  WhenUp(SecondWindow, [this] { Press(1); });  // the rook
   Clicks({"a7", "a8"});
   EXPECT_FALSE(d.Ui.WindowExists(SecondWindow));
   ASSERT_EQ(Entries(), 1);
@@ -344,10 +352,16 @@ TEST_F(GameTest, NewGameAndFlip) {
 TEST_F(GameTest, MateIsAnnounced) {
   Choose(MenuHumanVsComputer);
   SetPosition("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+  std::string shown;
+  // The message window waits for its OK: read it and press OK once it is up.
+  WhenUp(SecondWindow, [this, &shown] {
+    shown = d.Ui.GadgetText(MessageText);
+    Press(MessageOkButton);
+  });
   Clicks({"a1", "a8"});
   EXPECT_EQ(Entries(), 1);
-  ASSERT_FALSE(messages.empty());
-  EXPECT_NE(messages.back().find("Schwarz ist Schachmatt !!!"), std::string::npos) << messages.back();
+  EXPECT_EQ(shown, "Schwarz ist Schachmatt !!!");
+  EXPECT_FALSE(d.Ui.WindowExists(SecondWindow));
 }
 
 TEST_F(GameTest, ComputerMoveInHumanAgainstHumanDoesNothing) {

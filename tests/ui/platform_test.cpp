@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -214,6 +215,82 @@ TEST_F(PlatformTest, ListCellsKeepTextsAndColours) {
   EXPECT_EQ(ui.RowCount(23), 1);
   EXPECT_TRUE(view->showGrid());
   EXPECT_EQ(view->selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+TEST_F(PlatformTest, RowsInsertedOnTopPushTheOthersDownWithTheirColours) {
+  ui.AddListView(0, 22, 20, 515, 645, 210, {{"", 1600}});
+  auto* view = qobject_cast<QTableView*>(ui.GadgetWidget(22));
+  ASSERT_NE(view, nullptr);
+  // Appended rows still waiting for the view come before any insertion.
+  ui.AddRow(22, {"alt"});
+  ui.InsertRow(22, 0, {"neu"});
+  ui.SetCellTextColour(22, 0, 0, {0, 187, 0});
+  ui.InsertRow(22, 0, {"oben"});
+  ui.InsertRow(22, 1, {"mitte"});
+  ui.InsertRow(22, 99, {"unten"});  // past the end: appended
+  ui.InsertRow(22, -3, {"erste"});  // before the start: on top
+  const char* expected[] = {"erste", "oben", "mitte", "neu", "alt", "unten"};
+  ASSERT_EQ(ui.RowCount(22), 6);
+  ASSERT_EQ(view->model()->rowCount(), 6) << "the view sees every insertion at once";
+  for (int row = 0; row < 6; ++row) {
+    EXPECT_EQ(ui.CellText(22, row, 0), expected[row]) << row;
+    EXPECT_EQ(view->model()->index(row, 0).data().toString().toStdString(), expected[row]) << row;
+  }
+  EXPECT_EQ(view->model()->index(3, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 187, 0))
+      << "the colour moves with its row";
+  EXPECT_FALSE(view->model()->index(2, 0).data(Qt::ForegroundRole).isValid());
+
+  // A long log keeps its order when it grows on top.
+  ui.ClearRows(22);
+  for (int i = 0; i < 30000; ++i) ui.InsertRow(22, 0, {std::to_string(i)});
+  EXPECT_EQ(ui.CellText(22, 0, 0), "29999");
+  EXPECT_EQ(ui.CellText(22, 29999, 0), "0");
+  EXPECT_EQ(view->model()->rowCount(), 30000);
+}
+
+TEST_F(PlatformTest, ColumnTitleIsReplacedInTheView) {
+  ui.AddListView(0, 22, 20, 515, 645, 210, {{"", 1600}});
+  ui.AddRow(22, {"eine Zeile"});
+  auto* view = qobject_cast<QTableView*>(ui.GadgetWidget(22));
+  ui.PollEvent();
+  const QImage before = view->horizontalHeader()->grab().toImage();
+  ui.SetColumnTitle(22, 0, "Tiefe-> 3/5");
+  ui.SetColumnTitle(22, 4, "nichts");  // no such column
+  EXPECT_EQ(ui.ColumnTitle(22, 0), "Tiefe-> 3/5");
+  EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), "Tiefe-> 3/5");
+  EXPECT_EQ(ui.ColumnTitle(22, 4), "");
+  ui.PollEvent();
+  // In sight at the left of a column wider than the list.
+  EXPECT_NE(view->horizontalHeader()->grab().toImage(), before) << "the header shows the new title";
+}
+
+TEST_F(PlatformTest, DefaultButtonAnswersEnterAndSpace) {
+  ASSERT_TRUE(ui.OpenWindow(1, "Info", 0, 0, 260, 100, Centred | StayOnTop));
+  ui.AddButton(1, 102, 80, 50, 100, 30, "OK");
+  ui.SetDefaultButton(102);
+  auto* button = qobject_cast<QPushButton*>(ui.GadgetWidget(102));
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->isDefault());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(ui.WindowWidget(1)));
+  EXPECT_TRUE(button->hasFocus());
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    SCOPED_TRACE(key);
+    // Sent to the window, as the window system does; the focused button takes it.
+    QTest::keyClick(ui.WindowWidget(1)->windowHandle(), key);
+    Event e = ui.WaitEvent(100);
+    EXPECT_EQ(e.Kind, EventKind::Gadget);
+    EXPECT_EQ(e.Gadget, 102);
+  }
+}
+
+TEST_F(PlatformTest, PauseRunsQtsEventsAndLeavesOursQueued) {
+  bool fired = false;
+  QTimer::singleShot(5, [&] { fired = true; });
+  QTest::mouseClick(ui.ClientArea(0), Qt::LeftButton, {}, QPoint(100, 100));
+  ui.Pause(60);
+  EXPECT_TRUE(fired);
+  EXPECT_EQ(ui.PendingEvents(), 1u);
+  EXPECT_EQ(ui.PollEvent().Kind, EventKind::LeftButton);
 }
 
 TEST_F(PlatformTest, TreeSelectionIsTheItemsPlaceInOrder) {

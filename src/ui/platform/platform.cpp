@@ -256,10 +256,15 @@ QPoint Platform::MousePosition(int window) const {
 
 void Platform::SynthesiseClick() {
   WindowData* data = Window(0);
-  if (!data || data->Mouse == QPoint(-1, -1)) return;
-  QPointer<QWidget> target = data->Client->childAt(data->Mouse);
+  if (data) SynthesiseClick(data->Mouse);
+}
+
+void Platform::SynthesiseClick(QPoint at) {
+  WindowData* data = Window(0);
+  if (!data || !data->Client->rect().contains(at)) return;
+  QPointer<QWidget> target = data->Client->childAt(at);
   if (!target) target = data->Client.data();
-  QPoint local = target->mapFrom(data->Client, data->Mouse);
+  QPoint local = target->mapFrom(data->Client, at);
   QPoint global = target->mapToGlobal(local);
   QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(target, &press);
@@ -362,6 +367,9 @@ bool Platform::AddListView(int window, int gadget, int x, int y, int w, int h,
   view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
   view->horizontalHeader()->setHighlightSections(false);
   view->horizontalHeader()->setStretchLastSection(false);
+  // Titles start at the left as the lists' texts do; a wide column's centred title would lie
+  // outside the visible part.
+  view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   view->setShowGrid(flags & GridLines);
   view->setWordWrap(false);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -395,8 +403,20 @@ void Platform::AddRow(int gadget, const std::vector<std::string>& cells) {
   }
 }
 
+void Platform::InsertRow(int gadget, int index, const std::vector<std::string>& cells) {
+  if (ListModel* model = List(gadget)) {
+    std::vector<QString> row;
+    row.reserve(cells.size());
+    for (const std::string& cell : cells) row.push_back(Q(cell));
+    model->InsertRow(index, std::move(row));
+  }
+}
+
 void Platform::SetColumnTitle(int gadget, int column, const std::string& title) {
-  if (ListModel* model = List(gadget)) model->SetTitle(column, Q(title));
+  // A live status line changes many times a second: only the header is painted again.
+  ListModel* model = List(gadget);
+  if (model && model->SetTitleQuietly(column, Q(title)))
+    static_cast<QTableView*>(Gadget(gadget))->horizontalHeader()->viewport()->update();
 }
 
 std::string Platform::ColumnTitle(int gadget, int column) const {
@@ -634,6 +654,16 @@ void Platform::SetGadgetFocus(int gadget) {
   if (QWidget* widget = Gadget(gadget)) widget->setFocus();
 }
 
+void Platform::SetDefaultButton(int gadget) {
+  auto* button = qobject_cast<QPushButton*>(Gadget(gadget));
+  if (!button) return;
+  // Outside a dialog only the focused button answers Enter, so it takes the focus.
+  button->setAutoDefault(true);
+  button->setDefault(true);
+  button->window()->activateWindow();
+  button->setFocus();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Menu
 
@@ -775,6 +805,10 @@ Event Platform::WaitEvent(int ms) {
     ProcessUntil(deadline, true);
   }
   return TakeEvent();
+}
+
+void Platform::Pause(int ms) {
+  ProcessUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(ms, 0)), false);
 }
 
 Event Platform::PollEvent() {

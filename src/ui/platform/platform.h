@@ -105,6 +105,8 @@ class Platform {
   QPoint MousePosition(int window) const;
   // A left press and release at the mouse position on the main window, for whatever lies there.
   void SynthesiseClick();
+  // The same at a point of the main window's client area; nothing when it lies outside.
+  void SynthesiseClick(QPoint at);
   QWidget* WindowWidget(int window) const;  // the top-level frame
   QWidget* ClientArea(int window) const;
 
@@ -135,15 +137,19 @@ class Platform {
   void SetGadgetFocus(int gadget);
   // The name screen readers say for a gadget; a named label gives its text as its value.
   void SetAccessibleName(int gadget, const std::string& name);
+  // The button Enter presses in its window; it takes the keyboard focus and its window is activated.
+  void SetDefaultButton(int gadget);
 
   // Report lists.
   void AddColumn(int gadget, const std::string& title, int width);
   void AddRow(int gadget, const std::vector<std::string>& cells);
-  void SetColumnTitle(int gadget, int column, const std::string& title);
-  std::string ColumnTitle(int gadget, int column) const;
   // Puts the list's rows in a model of the caller's (owned by the list from then on), for lists
   // too long to hold as cells; the row and cell calls above then leave the list alone.
   void SetListModel(int gadget, QAbstractItemModel* model);
+  // A row at index (0: on top); the rows from there on move down.
+  void InsertRow(int gadget, int index, const std::vector<std::string>& cells);
+  void SetColumnTitle(int gadget, int column, const std::string& title);
+  std::string ColumnTitle(int gadget, int column) const;
   void ClearRows(int gadget);
   int RowCount(int gadget) const;
   void SetCellText(int gadget, int row, int column, const std::string& text);
@@ -177,6 +183,8 @@ class Platform {
   // Events. WaitEvent(ms < 0) waits without a time-out.
   Event WaitEvent(int ms);
   Event PollEvent();
+  // Runs Qt's events for ms milliseconds and leaves ours queued.
+  void Pause(int ms);
   void PostEvent(const Event& event);
   std::size_t PendingEvents() const { return Queue.size(); }
 
@@ -227,6 +235,8 @@ class Platform {
   const QImage& BackBuffer() const;
   const QImage& ShownFrame() const;
   std::uint64_t FrameCount() const { return Frames; }
+  // When the first frame was shown (start-up timing).
+  std::chrono::steady_clock::time_point FirstFrameTime() const { return FirstFrame; }
 
  private:
   friend class Frame;
@@ -262,6 +272,7 @@ class Platform {
   std::chrono::steady_clock::time_point LastFlip{};
   std::uint64_t Frames = 0;
   std::function<void()> FlipListener;
+  std::chrono::steady_clock::time_point FirstFrame{};
 };
 
 }  // namespace zf::ui

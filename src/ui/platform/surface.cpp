@@ -169,7 +169,7 @@ void Platform::Flip() {
     LastFlip = steady_clock::now();
   }
   Front = Back.copy();
-  ++Frames;
+  if (Frames++ == 0) FirstFrame = steady_clock::now();
   if (ScreenWidget) ScreenWidget->update();
   if (FlipListener) FlipListener();
 }

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -68,7 +70,8 @@ struct WindowData {
   QPoint Mouse{-1, -1};
 };
 
-// Rows of a report list. Rows added in a burst reach the view as one insertion.
+// Rows of a report list. Rows added in a burst reach the view as one insertion; rows inserted at
+// the top (a log with the newest first) cost the same however long the list has grown.
 class ListModel : public QAbstractTableModel {
  public:
   struct Cell {
@@ -112,23 +115,31 @@ class ListModel : public QAbstractTableModel {
     Titles.push_back(title);
     endInsertColumns();
   }
-  void SetTitle(int column, const QString& title) {
-    if (column < 0 || column >= static_cast<int>(Titles.size()) || Titles[column] == title) return;
+  // The view's header is told by the caller (Platform::SetColumnTitle): the model's own signal
+  // would have every visible row laid out and painted again as well.
+  bool SetTitleQuietly(int column, const QString& title) {
+    if (column < 0 || column >= static_cast<int>(Titles.size()) || Titles[column] == title) return false;
     Titles[column] = title;
-    emit headerDataChanged(Qt::Horizontal, column, column);
+    return true;
   }
   QString Title(int column) const {
     return column >= 0 && column < static_cast<int>(Titles.size()) ? Titles[column] : QString();
   }
   void AddRow(std::vector<QString> texts) {
-    std::vector<Cell> row;
-    row.reserve(texts.size());
-    for (QString& text : texts) row.push_back({std::move(text), {}, {}});
-    RowData.push_back(std::move(row));
+    RowData.push_back(MakeRow(std::move(texts)));
     if (!FlushPosted) {
       FlushPosted = true;
       QMetaObject::invokeMethod(this, [this] { Flush(); }, Qt::QueuedConnection);
     }
+  }
+  // A row at index (clamped to the rows there are); the rows from there on move down.
+  void InsertRow(int index, std::vector<QString> texts) {
+    Flush();
+    index = std::clamp(index, 0, Rows());
+    beginInsertRows({}, index, index);
+    RowData.insert(RowData.begin() + index, MakeRow(std::move(texts)));
+    ++Committed;
+    endInsertRows();
   }
   void Flush() {
     FlushPosted = false;
@@ -172,11 +183,17 @@ class ListModel : public QAbstractTableModel {
   std::optional<QColor> TextColour;
 
  private:
+  static std::vector<Cell> MakeRow(std::vector<QString> texts) {
+    std::vector<Cell> row;
+    row.reserve(texts.size());
+    for (QString& text : texts) row.push_back({std::move(text), {}, {}});
+    return row;
+  }
   void Changed(int row, int column) {
     if (row < Committed) emit dataChanged(index(row, column), index(row, column));
   }
   std::vector<QString> Titles;
-  std::vector<std::vector<Cell>> RowData;
+  std::deque<std::vector<Cell>> RowData;
   int Committed = 0;
   bool FlushPosted = false;
 };
