@@ -5,6 +5,7 @@
 #include "ui/board_view.h"
 #include "ui/desktop_interface.h"
 #include "ui/event_loop.h"
+#include "ui/move_entry.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -34,6 +35,8 @@ constexpr MenuEntry MenuLayout[] = {
     {0, "Datei", false},
     {MenuLoad, "Laden\t[ Stellungen / PGN-Dateien ]", false},
     {MenuSave, "Speichern", false},
+    {MenuCopyFen, "FEN kopieren", false},
+    {MenuPasteFen, "FEN einfügen", false},
     {0, "Einstellungen", false},
     {MenuHumanVsHuman, "Mensch gegen Mensch", true},
     {MenuHumanVsComputer, "Mensch gegen Computer", true},
@@ -137,6 +140,7 @@ void StartUp(Desktop& d, const StartOptions& options) {
   if (d.Ui.OpenWindow(MainWindow, "Zanderfeld v1.0 demo", 150, 51, 1024, 768, Centred)) {
     d.Ui.SetWindowColour(MainWindow, WindowColour);
     CreateGadgets(d.Ui);
+    CreateMoveEntry(d);
   }
   OpenBoardScreen(d);
   CreateMainMenu(d.Ui);
@@ -145,6 +149,9 @@ void StartUp(Desktop& d, const StartOptions& options) {
   // The usual keys for a new game and for turning the board.
   d.Ui.MenuAction(MenuNewGame)->setShortcut(QKeySequence::New);
   d.Ui.MenuAction(MenuFlipBoard)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  // A text field with the focus keeps these keys for its own text.
+  d.Ui.MenuAction(MenuCopyFen)->setShortcut(QKeySequence::Copy);
+  d.Ui.MenuAction(MenuPasteFen)->setShortcut(QKeySequence::Paste);
 
   for (int label : {WhiteClockLabel, BlackClockLabel}) d.Ui.SetGadgetFont(label, ClockFontFamily, 12);
   d.Ui.SetGadgetColours(WhiteClockLabel, {255, 255, 0}, {0, 0, 0});

@@ -28,6 +28,8 @@ enum : int {
   ForwardButton = 25,
   StartButton = 26,
   EndButton = 27,
+  MoveEntryLabel = 28,
+  MoveEntryField = 29,
   BookProgressText = 99,
   BookProgressBar = 100,
 };
@@ -49,6 +51,8 @@ enum : int {
   MenuPgnList = 16,
   MenuStop = 17,
   MenuUseBook = 18,
+  MenuCopyFen = 19,
+  MenuPasteFen = 20,
 };
 
 constexpr Rgb WindowColour{230, 230, 230};

@@ -4,8 +4,13 @@
 #include "search/search.h"
 #include "ui/board_view.h"
 #include "ui/desktop.h"
+#include "ui/fen_clipboard.h"
+#include "ui/move_entry.h"
 #include "ui/move_list.h"
+#include "ui/pgn_list.h"
+#include "ui/position_files.h"
 #include "ui/search_info.h"
+#include "ui/setup_window.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -21,12 +26,6 @@ constexpr int HintTimeMs = 1000;
 constexpr int IllegalFlashMs = 500;
 // "Fehler" for a clicked pair that is no move: the info list's sixth row, beside the board.
 constexpr int ErrorRow = 5;
-
-void DrawStatically(Desktop& d) {
-  d.State.RedrawMode = 1;
-  DrawBoard(d);
-  d.State.RedrawMode = 0;
-}
 
 // Qt's events flow meanwhile; the program's own events wait in the queue.
 void Pause(int ms) {
@@ -63,7 +62,8 @@ void SyncOptions(Desktop& d) {
 }
 
 void SetCommandsEnabled(Desktop& d, bool enabled) {
-  for (int item : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}) d.Ui.SetMenuEnabled(item, enabled);
+  for (int item : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, int(MenuPasteFen)})
+    d.Ui.SetMenuEnabled(item, enabled);
 }
 
 void RunAnalysis(Desktop& d) {
@@ -161,6 +161,21 @@ void DispatchMenu(Desktop& d, int item) {
     case MenuFlipBoard:
       Flip(d);
       break;
+    case MenuSetUpPosition:
+      SetUpPositionCommand(d);
+      break;
+    case MenuLoad:
+      LoadFileCommand(d);
+      break;
+    case MenuSave:
+      SavePositionCommand(d);
+      break;
+    case MenuCopyFen:
+      CopyFen(d);
+      break;
+    case MenuPasteFen:
+      PasteFen(d);
+      break;
     default:  // "Stop" has done its work by stopping the search
       break;
   }
@@ -176,6 +191,9 @@ void DispatchGadget(Desktop& d, int gadget) {
     case EndButton:
       ForwardMove(d, gadget == EndButton);
       break;
+    case MoveEntryField:
+      TypedMove(d);
+      return;
     default:
       return;
   }
@@ -196,6 +214,10 @@ void DispatchKey(Desktop& d, int key) {
       break;
     case Qt::Key_End:
       DispatchGadget(d, EndButton);
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      FocusMoveEntry(d);
       break;
     default:
       break;
@@ -224,6 +246,8 @@ int SquareNamed(const std::string& text) {
 
 // The move of the side to move with these squares, in picking order; From 0 when none.
 Move FindMove(Desktop& d, int from, int to) {
+  // Picking moves overwrites the last move, which en passant is read from.
+  const PositionSave lastMove(*d.Pos, PositionSave::MoveFields);
   for (const Move& m : GeneratedGameMoves(*d.Pos))
     if (m.From == from && m.To == to) return m;
   return {};
@@ -283,9 +307,12 @@ void FlashIllegalMove(Desktop& d, const Move& m) {
   RestoreLastMove(d);
 }
 
-void PlayHumanMove(Desktop& d, const Move& m) {
+}  // namespace
+
+void PlayEnteredMove(Desktop& d, const Move& m) {
   Position& pos = *d.Pos;
   Search& s = *d.Engine;
+  ClearError(d);
   PlayGameMove(pos, m);
   ui::RecordMove(d);
   DrawBoard(d);
@@ -294,6 +321,8 @@ void PlayHumanMove(Desktop& d, const Move& m) {
   d.State.ClickInput.clear();
   ComputersTurn(d);
 }
+
+namespace {
 
 void MoveAttempt(Desktop& d) {
   Position& pos = *d.Pos;
@@ -309,7 +338,7 @@ void MoveAttempt(Desktop& d) {
   ClearError(d);
   if (m.Kind >= KindPromoteQueen) m.Kind = PromotionChooser(d);
   if (IsLegalGameMove(pos, m)) {
-    PlayHumanMove(d, m);
+    PlayEnteredMove(d, m);
     return;
   }
   d.State.ClickInput.clear();
@@ -330,7 +359,10 @@ bool IsBoardMouse(const Event& e) {
 void Dispatch(Desktop& d, const Event& e) {
   switch (e.Kind) {
     case EventKind::SizeChange:
-      if (e.Window == MainWindow) ResizeBoard(d);
+      if (e.Window == MainWindow) {
+        ResizeBoard(d);
+        PlaceMoveEntry(d);
+      }
       break;
     case EventKind::Menu:
       DispatchMenu(d, e.MenuItem);
@@ -351,6 +383,12 @@ void Dispatch(Desktop& d, const Event& e) {
 
 }  // namespace
 
+void DrawStatically(Desktop& d) {
+  d.State.RedrawMode = 1;
+  DrawBoard(d);
+  d.State.RedrawMode = 0;
+}
+
 bool SteppingKey(int key) {
   return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End;
 }
@@ -362,6 +400,7 @@ void NewGameSetup(Desktop& d) {
   SetSearchHeader(d, "");
   d.State.ListedEntries = 0;
   d.State.ClickInput.clear();
+  d.State.FirstMoveFrom = d.State.FirstMoveTo = 0;
   pos.NewGameState();
   pos.LastMoveType = 0;
   d.Engine->NewGame();

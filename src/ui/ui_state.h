@@ -31,6 +31,9 @@ struct UiState {
   // position in memory is deep in a search.
   std::array<int, 64> ShownPieces{};
 
+  // The piece the mouse carries in the position set-up window (0: none).
+  int HeldPiece = 0;
+
   // Typed keys not yet read as a hidden command ("l" waiting for its "-").
   std::string TypedKeys;
 
@@ -42,6 +45,13 @@ struct UiState {
   // Move list: set while the book builder replays games, so the list stays as it is.
   bool RecordSilently = false;
   int ListedEntries = 0;  // record entries the move list shows
+
+  // The double step that led to the game's first position (from a FEN), for its en-passant
+  // capture; 0 when there is none.
+  int FirstMoveFrom = 0, FirstMoveTo = 0;
+
+  // The file chosen last in the load or save requester.
+  std::string LastChosenFile;
 
   // The folder that was current at start; "buch", position and PGN files without a path and the
   // viewer are looked for there.
