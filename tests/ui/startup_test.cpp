@@ -185,7 +185,9 @@ TEST_F(StartUpTest, MenuHasItsTitlesItemsSeparatorsAndCheckMarks) {
   ASSERT_NE(bar, nullptr);
   // Per title: items as "number text [check state]", separators as "-".
   std::vector<std::pair<QString, std::vector<std::string>>> expected = {
-      {"Datei", {"7 Laden\t[ Stellungen / PGN-Dateien ]", "-", "8 Speichern"}},
+      {"Datei",
+       {"7 Laden\t[ Stellungen / PGN-Dateien ]", "-", "8 Speichern", "-", "19 FEN kopieren", "-",
+        "20 FEN einfügen"}},
       {"Einstellungen",
        {"1 Mensch gegen Mensch [ ]", "-", "2 Mensch gegen Computer [x]", "-", "3 Aufgeben [x]", "-",
         "4 Such Erweiterungen [x]", "-", "18 Buch benutzen [x]", "-", "14 Spiel Stufe", "-"}},
