@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QWindow>
 
 #include <sstream>
 
@@ -125,8 +126,18 @@ TEST_F(PositionFileUiTest, FenPastedKeepsCastlingAndEnPassantAndIsCopiedBack) {
   EXPECT_EQ(Piece("d6"), WhitePawn);
   Clicks({"e8", "c8"});
   EXPECT_EQ(Piece("d8"), BlackRook);
-  Run(MenuCopyFen);
+  // By the usual keys.
+  QGuiApplication::clipboard()->clear();
+  QWidget* frame = d.Ui.WindowWidget(MainWindow);
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  QTest::keyClick(frame->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+  Settle();
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "2kr3r/8/3P4/8/8/8/8/R3K2R w K - 1 13");
+  QGuiApplication::clipboard()->setText(QString::fromStdString(fen));
+  QTest::keyClick(frame->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(ToFen(*d.Pos), fen);
 }
 
 TEST_F(PositionFileUiTest, FenThatIsNoPlayablePositionIsRefused) {
