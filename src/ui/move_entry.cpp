@@ -10,6 +10,7 @@
 #include <QLineEdit>
 
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 
 namespace zf::ui {
@@ -68,6 +69,20 @@ TypedMoveResult FromSan(Position& scratch, const std::string& text) {
   return r;
 }
 
+// "Nd2" where two knights can go: the piece letter and the square name several legal moves.
+bool Ambiguous(Position& pos, const std::string& text) {
+  static const std::string Letters = "KQRBN";
+  static constexpr int Codes[] = {WhiteKing, WhiteQueen, WhiteRook, WhiteBishop, WhiteKnight};
+  const bool capture = text.size() == 4 && text[1] == 'x';
+  if ((text.size() != 3 && !capture) || Letters.find(text[0]) == std::string::npos) return false;
+  const int piece = Codes[Letters.find(text[0])];
+  const int to = SquareFromName(text.substr(text.size() - 2));
+  int count = 0;
+  for (const Move& m : LegalGameMoves(pos))
+    if (m.To == to && std::abs(pos.Board[m.From]) == piece) ++count;
+  return count > 1;
+}
+
 }  // namespace
 
 std::string NormalTypedMove(const std::string& text) {
@@ -94,7 +109,7 @@ TypedMoveResult ResolveTypedMove(const Position& pos, const std::string& text) {
   char piece = 0;
   TypedMoveResult r = ReadCoordinates(move, &from, &to, &piece) ? FromCoordinates(*scratch, from, to, piece)
                                                                   : FromSan(*scratch, move);
-  if (!r.Found) r.Problem = "Zug nicht möglich: " + text;
+  if (!r.Found) r.Problem = (Ambiguous(*scratch, move) ? "Zug nicht eindeutig: " : "Zug nicht möglich: ") + text;
   return r;
 }
 

@@ -81,6 +81,15 @@ TEST_F(MoveEntryTest, WrongMovesAreAnsweredAndNothingIsPlayed) {
     EXPECT_EQ(Field()->text().toStdString(), typed);  // left for correcting
     Field()->clear();
   }
+  // Two knights can go to d2.
+  ASSERT_TRUE(NewGameFromFen(d, "4k3/8/8/8/8/8/8/1N2KN2 w - - 0 1"));
+  messages.clear();
+  Type("Sd2");
+  EXPECT_EQ(messages, std::vector<std::string>{"Information: Zug nicht eindeutig: Sd2"});
+  Field()->clear();
+  Type("Sbd2");
+  EXPECT_EQ(Piece("d2"), WhiteKnight);
+  EXPECT_EQ(Piece("b1"), Empty);
   // A pinned piece may not leave its line.
   ASSERT_TRUE(NewGameFromFen(d, "4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1"));
   messages.clear();
