@@ -7,6 +7,7 @@
 #include "ui/clocks.h"
 #include "ui/desktop_interface.h"
 #include "ui/event_loop.h"
+#include "ui/move_entry.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -39,6 +40,8 @@ constexpr MenuEntry MenuLayout[] = {
     {MenuSave, "Speichern", false},
     {MenuSavePgn, "PGN speichern", false},
     {MenuOpenPgnGame, "PGN-Partie öffnen", false},
+    {MenuCopyFen, "FEN kopieren", false},
+    {MenuPasteFen, "FEN einfügen", false},
     {0, "Einstellungen", false},
     {MenuHumanVsHuman, "Mensch gegen Mensch", true},
     {MenuHumanVsComputer, "Mensch gegen Computer", true},
@@ -152,6 +155,7 @@ void StartUp(Desktop& d, const StartOptions& options) {
     d.Ui.SetWindowColour(MainWindow, WindowColour);
     CreateGadgets(d.Ui);
     MakeBoardAccessible(d);
+    CreateMoveEntry(d);
   }
   OpenBoardScreen(d);
   CreateMainMenu(d.Ui);
@@ -160,6 +164,9 @@ void StartUp(Desktop& d, const StartOptions& options) {
   // The usual keys for a new game and for turning the board.
   d.Ui.MenuAction(MenuNewGame)->setShortcut(QKeySequence::New);
   d.Ui.MenuAction(MenuFlipBoard)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  // A text field with the focus keeps these keys for its own text.
+  d.Ui.MenuAction(MenuCopyFen)->setShortcut(QKeySequence::Copy);
+  d.Ui.MenuAction(MenuPasteFen)->setShortcut(QKeySequence::Paste);
 
   for (int label : {WhiteClockLabel, BlackClockLabel}) d.Ui.SetGadgetFont(label, ClockFontFamily, 12);
   d.Ui.SetGadgetColours(WhiteClockLabel, {255, 255, 0}, {0, 0, 0});

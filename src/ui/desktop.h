@@ -29,6 +29,8 @@ enum : int {
   ForwardButton = 25,
   StartButton = 26,
   EndButton = 27,
+  MoveEntryLabel = 28,
+  MoveEntryField = 29,
   BookProgressText = 99,
   BookProgressBar = 100,
   LevelTree = 120,
@@ -58,6 +60,8 @@ enum : int {
   MenuUseBook = 18,
   MenuSavePgn = 21,
   MenuOpenPgnGame = 22,
+  MenuCopyFen = 19,
+  MenuPasteFen = 20,
 };
 
 constexpr Rgb WindowColour{230, 230, 230};

@@ -7,11 +7,15 @@
 #include "ui/clocks.h"
 #include "ui/book_windows.h"
 #include "ui/desktop.h"
+#include "ui/fen_clipboard.h"
 #include "ui/level_dialog.h"
+#include "ui/move_entry.h"
 #include "ui/move_list.h"
 #include "ui/pgn_game_file.h"
 #include "ui/pgn_list.h"
+#include "ui/position_files.h"
 #include "ui/search_info.h"
+#include "ui/setup_window.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -27,12 +31,6 @@ constexpr int HintTimeMs = 1000;
 constexpr int IllegalFlashMs = 500;
 // "Fehler" for a clicked pair that is no move: the info list's sixth row, beside the board.
 constexpr int ErrorRow = 5;
-
-void DrawStatically(Desktop& d) {
-  d.State.RedrawMode = 1;
-  DrawBoard(d);
-  d.State.RedrawMode = 0;
-}
 
 // Qt's events flow meanwhile; the program's own events wait in the queue.
 void Pause(int ms) {
@@ -69,7 +67,8 @@ void SyncOptions(Desktop& d) {
 }
 
 void SetCommandsEnabled(Desktop& d, bool enabled) {
-  for (int item : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}) d.Ui.SetMenuEnabled(item, enabled);
+  for (int item : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, int(MenuPasteFen)})
+    d.Ui.SetMenuEnabled(item, enabled);
 }
 
 void RunAnalysis(Desktop& d) {
@@ -179,6 +178,21 @@ void DispatchMenu(Desktop& d, int item) {
     case MenuOpenPgnGame:
       OpenPgnGame(d);
       break;
+    case MenuSetUpPosition:
+      SetUpPositionCommand(d);
+      break;
+    case MenuLoad:
+      LoadFileCommand(d);
+      break;
+    case MenuSave:
+      SavePositionCommand(d);
+      break;
+    case MenuCopyFen:
+      CopyFen(d);
+      break;
+    case MenuPasteFen:
+      PasteFen(d);
+      break;
     default:  // "Stop" has done its work by stopping the search
       break;
   }
@@ -194,6 +208,9 @@ void DispatchGadget(Desktop& d, int gadget) {
     case EndButton:
       ForwardMove(d, gadget == EndButton);
       break;
+    case MoveEntryField:
+      TypedMove(d);
+      return;
     default:
       return;
   }
@@ -214,6 +231,10 @@ void DispatchKey(Desktop& d, int key) {
       break;
     case Qt::Key_End:
       DispatchGadget(d, EndButton);
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      FocusMoveEntry(d);
       break;
     default:
       break;
@@ -252,6 +273,8 @@ int SquareNamed(const std::string& text) {
 
 // The move of the side to move with these squares, in picking order; From 0 when none.
 Move FindMove(Desktop& d, int from, int to) {
+  // Picking moves overwrites the last move, which en passant is read from.
+  const PositionSave lastMove(*d.Pos, PositionSave::MoveFields);
   for (const Move& m : GeneratedGameMoves(*d.Pos))
     if (m.From == from && m.To == to) return m;
   return {};
@@ -311,9 +334,12 @@ void FlashIllegalMove(Desktop& d, const Move& m) {
   RestoreLastMove(d);
 }
 
-void PlayHumanMove(Desktop& d, const Move& m) {
+}  // namespace
+
+void PlayEnteredMove(Desktop& d, const Move& m) {
   Position& pos = *d.Pos;
   Search& s = *d.Engine;
+  ClearError(d);
   PlayGameMove(pos, m);
   ui::RecordMove(d);
   DrawBoard(d);
@@ -322,6 +348,8 @@ void PlayHumanMove(Desktop& d, const Move& m) {
   d.State.ClickInput.clear();
   ComputersTurn(d);
 }
+
+namespace {
 
 void MoveAttempt(Desktop& d) {
   Position& pos = *d.Pos;
@@ -337,7 +365,7 @@ void MoveAttempt(Desktop& d) {
   ClearError(d);
   if (m.Kind >= KindPromoteQueen) m.Kind = PromotionChooser(d);
   if (IsLegalGameMove(pos, m)) {
-    PlayHumanMove(d, m);
+    PlayEnteredMove(d, m);
     return;
   }
   d.State.ClickInput.clear();
@@ -358,7 +386,10 @@ bool IsBoardMouse(const Event& e) {
 void Dispatch(Desktop& d, const Event& e) {
   switch (e.Kind) {
     case EventKind::SizeChange:
-      if (e.Window == MainWindow) ResizeBoard(d);
+      if (e.Window == MainWindow) {
+        ResizeBoard(d);
+        PlaceMoveEntry(d);
+      }
       break;
     case EventKind::Menu:
       DispatchMenu(d, e.MenuItem);
@@ -379,6 +410,12 @@ void Dispatch(Desktop& d, const Event& e) {
 
 }  // namespace
 
+void DrawStatically(Desktop& d) {
+  d.State.RedrawMode = 1;
+  DrawBoard(d);
+  d.State.RedrawMode = 0;
+}
+
 bool SteppingKey(int key) {
   return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End;
 }
@@ -390,6 +427,7 @@ void NewGameSetup(Desktop& d) {
   SetSearchHeader(d, "");
   d.State.ListedEntries = 0;
   d.State.ClickInput.clear();
+  d.State.FirstMoveFrom = d.State.FirstMoveTo = 0;
   pos.NewGameState();
   pos.LastMoveType = 0;
   d.State.GameStartFen = ToFen(pos);

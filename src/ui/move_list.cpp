@@ -127,8 +127,8 @@ void RestoreLastMove(Desktop& d) {
   Position& pos = *d.Pos;
   const int last = pos.Game.GameIndex - 1;
   const bool played = last >= 0 && pos.Game[last].From > 0;
-  pos.MoveFrom = pos.PlyFrom[1] = played ? pos.Game[last].From : 0;
-  pos.MoveTo = pos.PlyTo[1] = played ? pos.Game[last].To : 0;
+  pos.MoveFrom = pos.PlyFrom[1] = played ? pos.Game[last].From : d.State.FirstMoveFrom;
+  pos.MoveTo = pos.PlyTo[1] = played ? pos.Game[last].To : d.State.FirstMoveTo;
 }
 
 namespace {

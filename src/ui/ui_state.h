@@ -47,6 +47,9 @@ struct UiState {
   // position in memory is deep in a search.
   std::array<int, 64> ShownPieces{};
 
+  // The piece the mouse carries in the position set-up window (0: none).
+  int HeldPiece = 0;
+
   // Typed keys not yet read as a hidden command ("l" waiting for its "-").
   std::string TypedKeys;
   // A piece being dragged: the square it was lifted from (0: none) and the pointer, once it moved.
@@ -68,6 +71,12 @@ struct UiState {
   std::string GameStartFen;
   std::vector<std::pair<std::string, std::string>> GameTags;
   std::string ReplayedMoves;  // the replayed game's moves in UCI notation: is the record still that game?
+  // The double step that led to the game's first position (from a FEN), for its en-passant
+  // capture; 0 when there is none.
+  int FirstMoveFrom = 0, FirstMoveTo = 0;
+
+  // The file chosen last in the load or save requester.
+  std::string LastChosenFile;
 
   // The folder that was current at start; "buch", position and PGN files without a path and the
   // viewer are looked for there.

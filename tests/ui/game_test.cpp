@@ -154,6 +154,14 @@ TEST_F(GameTest, MoveIntoCheckIsFlashedAndTakenBack) {
   EXPECT_EQ(Cell(InfoList, 5, 0), "Fehler");
 }
 
+TEST_F(GameTest, EnPassantByClicks) {
+  Choose(MenuHumanVsHuman);
+  Clicks({"e2", "e4", "a7", "a6", "e4", "e5", "d7", "d5", "e5", "d6"});
+  ASSERT_EQ(Entries(), 5);
+  EXPECT_EQ(Piece("d6"), WhitePawn);
+  EXPECT_EQ(Piece("d5"), Empty);
+}
+
 TEST_F(GameTest, CastlingThroughAnAttackedSquareIsRefusedSilently) {
   Choose(MenuHumanVsHuman);
   SetPosition("4k3/8/8/8/8/8/5r2/R3K2R w KQ - 0 1");

@@ -187,7 +187,7 @@ TEST_F(StartUpTest, MenuHasItsTitlesItemsSeparatorsAndCheckMarks) {
   std::vector<std::pair<QString, std::vector<std::string>>> expected = {
       {"Datei",
        {"7 Laden\t[ Stellungen / PGN-Dateien ]", "-", "8 Speichern", "-", "21 PGN speichern", "-",
-        "22 PGN-Partie öffnen"}},
+        "22 PGN-Partie öffnen", "-", "19 FEN kopieren", "-", "20 FEN einfügen"}},
       {"Einstellungen",
        {"1 Mensch gegen Mensch [ ]", "-", "2 Mensch gegen Computer [x]", "-", "3 Aufgeben [x]", "-",
         "4 Such Erweiterungen [x]", "-", "18 Buch benutzen [x]", "-", "14 Spiel Stufe", "-"}},

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -101,6 +102,8 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
       // Taken once per key from the main window's QWindow, before any widget sees it.
       QWidget* main = Owner->WindowWidget(0);
       if (!main || watched != main->windowHandle()) break;
+      // Text typed into a field is neither a hidden command nor a stepping key.
+      if (qobject_cast<QLineEdit*>(QApplication::focusWidget())) break;
       auto* key = static_cast<QKeyEvent*>(event);
       Owner->KeyTyped(key->text());
       Owner->Enqueue({EventKind::Key, 0, -1, -1, key->key(), 0});
@@ -356,6 +359,14 @@ bool Platform::AddImageButton(int window, int gadget, int x, int y, int w, int h
   return PlaceGadget(window, gadget, button, x, y, w, h);
 }
 
+bool Platform::AddStringGadget(int window, int gadget, int x, int y, int w, int h, const std::string& text) {
+  auto* field = new QLineEdit(Q(text));
+  QObject::connect(field, &QLineEdit::returnPressed, field, [this, window, gadget] {
+    Enqueue({EventKind::Gadget, window, gadget});
+  });
+  return PlaceGadget(window, gadget, field, x, y, w, h);
+}
+
 bool Platform::AddListView(int window, int gadget, int x, int y, int w, int h,
                            const std::vector<ListColumn>& columns, unsigned flags) {
   auto* view = new QTableView;
@@ -599,12 +610,14 @@ void Platform::SetGadgetText(int gadget, const std::string& text) {
   QWidget* widget = Gadget(gadget);
   if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(Q(text));
   else if (auto* button = qobject_cast<QPushButton*>(widget)) button->setText(Q(text));
+  else if (auto* field = qobject_cast<QLineEdit*>(widget)) field->setText(Q(text));
 }
 
 std::string Platform::GadgetText(int gadget) const {
   QWidget* widget = Gadget(gadget);
   if (auto* label = qobject_cast<QLabel*>(widget)) return S(label->text());
   if (auto* button = qobject_cast<QPushButton*>(widget)) return S(button->text());
+  if (auto* field = qobject_cast<QLineEdit*>(widget)) return S(field->text());
   return {};
 }
 
@@ -833,7 +846,9 @@ std::string Platform::FileRequester(FileKind kind, const std::string& title, con
   if (AnswerFile) return AnswerFile(kind, title, file, pattern);
   QString chosen = kind == FileKind::Open
                        ? QFileDialog::getOpenFileName(WindowWidget(0), Q(title), Q(file), Q(pattern))
-                       : QFileDialog::getSaveFileName(WindowWidget(0), Q(title), Q(file), Q(pattern));
+                       // The program asks about overwriting itself, with its own words.
+                       : QFileDialog::getSaveFileName(WindowWidget(0), Q(title), Q(file), Q(pattern), nullptr,
+                                                      QFileDialog::DontConfirmOverwrite);
   return S(chosen);
 }
 

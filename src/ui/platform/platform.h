@@ -114,6 +114,9 @@ class Platform {
   bool AddLabel(int window, int gadget, int x, int y, int w, int h, const std::string& text, unsigned flags = 0);
   bool AddButton(int window, int gadget, int x, int y, int w, int h, const std::string& text);
   bool AddImageButton(int window, int gadget, int x, int y, int w, int h, const QImage& image);
+  // A one-line text field; Enter in it is a gadget event. Keys typed there are the field's, not
+  // the window's.
+  bool AddStringGadget(int window, int gadget, int x, int y, int w, int h, const std::string& text = "");
   bool AddListView(int window, int gadget, int x, int y, int w, int h, const std::vector<ListColumn>& columns,
                    unsigned flags = 0);
   bool AddTree(int window, int gadget, int x, int y, int w, int h);
