@@ -1,9 +1,17 @@
 // zanderfeld: the desktop program.
 #include "ui/desktop.h"
 
+#include "board/types.h"
+#include "ui/board_view.h"
+#include "ui/event_loop.h"
+#include "ui/message_window.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QPainter>
 #include <QPixmap>
+#include <QTest>
+#include <QTimer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -12,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -39,19 +48,65 @@ void ReportStartUp(const zf::ui::Desktop& desktop, long long launchNs) {
   std::printf("start-up done (book scan included): %.1f ms after launch\n", now);
 }
 
+
+// Plays moves ("e2e4 g1f3") as a user does, by clicks on their squares, each followed by the
+// rounds of the loop (and so the computer's answer): for pictures of a game under way.
+bool PlayByClicks(zf::ui::Desktop& d, const std::string& moves) {
+  std::istringstream in(moves);
+  std::string move;
+  while (in >> move) {
+    if (move.size() < 4) return false;
+    for (int k = 0; k < 4; k += 2) {
+      const int square = zf::A1 + (move[k] - 'a') + 12 * (move[k + 1] - '1');
+      if (move[k] < 'a' || move[k] > 'h' || move[k + 1] < '1' || move[k + 1] > '8') return false;
+      const QPoint centre = zf::ui::SquareRect(d, square).center();
+      d.Ui.PostEvent({zf::ui::EventKind::LeftButton, zf::ui::MainWindow, -1, -1, centre.x(), centre.y()});
+      while (d.Ui.PendingEvents() > 0)
+        if (!zf::ui::RunRound(d)) return false;
+      if (!zf::ui::RunRound(d)) return false;
+    }
+  }
+  return true;
+}
+
+// The message window over the main window, as one picture; OK is pressed once it is taken.
+QPixmap MessagePicture(zf::ui::Desktop& d, const std::string& text) {
+  QPixmap picture;
+  QTimer::singleShot(300, [&] {
+    QWidget* main = d.Ui.WindowWidget(zf::ui::MainWindow);
+    QWidget* message = d.Ui.WindowWidget(zf::ui::SecondWindow);
+    picture = ShownPicture(main);
+    QPixmap over = ShownPicture(message);
+    if (!picture.isNull() && !over.isNull()) {
+      QPainter painter(&picture);
+      painter.drawPixmap(message->frameGeometry().topLeft() - main->frameGeometry().topLeft(), over);
+    }
+    QTest::mouseClick(d.Ui.GadgetWidget(zf::ui::MessageOkButton), Qt::LeftButton);
+  });
+  zf::ui::ShowMessage(d, text);
+  return picture;
+}
+
+constexpr const char* Usage =
+    "usage: zanderfeld [--screenshot FILE [--moves \"e2e4 g1f3\"] [--message TEXT]] [--bench-startup LAUNCH_NS]\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  std::string screenshot;
+  std::string screenshot, moves, message;
   long long launchNs = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
       screenshot = argv[++i];
+    } else if (std::strcmp(argv[i], "--moves") == 0 && i + 1 < argc) {
+      moves = argv[++i];
+    } else if (std::strcmp(argv[i], "--message") == 0 && i + 1 < argc) {
+      message = argv[++i];
     } else if (std::strcmp(argv[i], "--bench-startup") == 0 && i + 1 < argc) {
       launchNs = std::atoll(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: zanderfeld [--screenshot FILE | --bench-startup LAUNCH_NS]\n");
+      std::fprintf(stderr, "%s", Usage);
       return 2;
     }
   }
@@ -63,8 +118,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!screenshot.empty()) {
-    // The main window as it stands after start-up, then the ordinary way out.
-    QPixmap picture = ShownPicture(desktop.Ui.WindowWidget(zf::ui::MainWindow));
+    // The main window as it stands after start-up (and the moves), then the ordinary way out.
+    if (!moves.empty() && !PlayByClicks(desktop, moves)) {
+      std::fprintf(stderr, "zanderfeld: cannot play %s\n", moves.c_str());
+      zf::ui::ShutDown(desktop);
+      return 1;
+    }
+    QPixmap picture = message.empty() ? ShownPicture(desktop.Ui.WindowWidget(zf::ui::MainWindow))
+                                      : MessagePicture(desktop, message);
     bool saved = !picture.isNull() && picture.save(QString::fromStdString(screenshot), "PNG");
     zf::ui::ShutDown(desktop);
     if (!saved) {

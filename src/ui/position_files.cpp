@@ -33,7 +33,6 @@ void LoadPosition(Desktop& d, const std::string& path) {
 void LoadFileCommand(Desktop& d) {
   const std::string path = d.Ui.FileRequester(FileKind::Open, "Datei Laden", "", LoadPattern);
   d.State.ClickInput.clear();
-  if (!path.empty()) d.State.LastChosenFile = path;
   if (!Readable(path)) {
     d.Ui.MessageBox(InfoTitle, PositionFileCannotOpen);
     return;
@@ -48,7 +47,6 @@ void LoadFileCommand(Desktop& d) {
 void SavePositionCommand(Desktop& d) {
   const std::string path = d.Ui.FileRequester(FileKind::Save, "Datei Speichern", "", SavePattern);
   if (path.empty()) return;
-  d.State.LastChosenFile = path;
   if (Readable(path) && !d.Ui.MessageBox(InfoTitle, PositionFileExists, MessageKind::YesNo)) {
     d.Ui.MessageBox(InfoTitle, PositionFileNotSaved);
     return;

@@ -75,8 +75,6 @@ struct UiState {
   // capture; 0 when there is none.
   int FirstMoveFrom = 0, FirstMoveTo = 0;
 
-  // The file chosen last in the load or save requester.
-  std::string LastChosenFile;
 
   // The folder that was current at start; "buch", position and PGN files without a path and the
   // viewer are looked for there.
