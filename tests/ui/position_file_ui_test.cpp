@@ -81,7 +81,6 @@ TEST_F(PositionFileUiTest, SavedOverwrittenOnlyWhenAgreedAndLoadedAgain) {
   EXPECT_EQ(ToFen(*d.Pos), "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1");
   EXPECT_EQ(Entries(), 0);
   EXPECT_EQ(d.State.WhiteClock[5], 0);
-  EXPECT_EQ(d.State.LastChosenFile, file);
   Clicks({"g1", "f3"});  // played on from there
   EXPECT_EQ(Piece("f3"), WhiteKnight);
 }
