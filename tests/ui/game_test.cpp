@@ -302,6 +302,17 @@ TEST_F(GameTest, StopWhileThinkingPlaysNothing) {
   EXPECT_TRUE(d.Ui.MenuEnabled(MenuNewGame));
 }
 
+TEST_F(GameTest, MenuChoiceWhileThinkingIsHandledAfterTheSearchStops) {
+  d.Engine->MoveTimeLimit = 60000;
+  Choose(MenuComputerMove);
+  // Of the menu only "Stop" and "Buch benutzen" are open while the computer thinks.
+  Later(300, [this] { Choose(MenuUseBook); });
+  Settle();
+  EXPECT_EQ(Entries(), 0);
+  EXPECT_FALSE(d.Ui.MenuChecked(MenuUseBook));
+  EXPECT_TRUE(d.Ui.MenuEnabled(MenuNewGame));
+}
+
 TEST_F(GameTest, ButtonPressedWhileThinkingIsHandledAfterTheSearchStops) {
   Choose(MenuHumanVsHuman);
   Clicks({"e2", "e4"});
