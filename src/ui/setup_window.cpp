@@ -10,6 +10,7 @@
 #include <QShortcut>
 
 #include <algorithm>
+#include <functional>
 #include <array>
 
 namespace zf::ui {
@@ -53,15 +54,34 @@ void ShowSide(Desktop& d) {
       button->setChecked((gadget == SetupWhiteToMove) == (side == White));
 }
 
-// Enter accepts and Escape cancels wherever the keyboard is while the window is open.
+// The piece a letter takes in hand: the German letters, white without Shift, black with it.
+struct PieceKey {
+  Qt::Key Key;
+  int Code;
+};
+constexpr PieceKey PieceKeys[] = {{Qt::Key_K, WhiteKing},   {Qt::Key_D, WhiteQueen},  {Qt::Key_T, WhiteRook},
+                                  {Qt::Key_L, WhiteBishop}, {Qt::Key_S, WhiteKnight}, {Qt::Key_B, WhitePawn}};
+constexpr Qt::Key CursorKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Space};
+
+// Keys wherever the keyboard is while the window is open: Enter accepts, Escape cancels, the
+// arrows move a cursor over the board, Space puts down or picks up there, a letter takes a piece.
 void AddKeys(Desktop& d) {
   QWidget* frame = d.Ui.WindowWidget(SecondWindow);
+  auto add = [frame](QKeySequence keys, std::function<void()> action) {
+    auto* shortcut = new QShortcut(keys, frame);
+    shortcut->setContext(Qt::ApplicationShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, frame, std::move(action));
+  };
   auto post = [&d](int gadget) { d.Ui.PostEvent({EventKind::Gadget, SecondWindow, gadget}); };
   for (auto [key, gadget] : {std::pair{Qt::Key_Return, SetupDone}, std::pair{Qt::Key_Enter, SetupDone},
-                             std::pair{Qt::Key_Escape, SetupCancel}}) {
-    auto* shortcut = new QShortcut(QKeySequence(key), frame);
-    shortcut->setContext(Qt::ApplicationShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, frame, [post, g = gadget] { post(g); });
+                             std::pair{Qt::Key_Escape, SetupCancel}})
+    add(QKeySequence(key), [post, g = gadget] { post(g); });
+  for (Qt::Key key : CursorKeys)
+    add(QKeySequence(key), [&d, key] { d.Ui.PostEvent({EventKind::Key, SecondWindow, -1, -1, key, 0}); });
+  for (const PieceKey& p : PieceKeys) {
+    add(QKeySequence(p.Key), [&d, p] { d.Ui.PostEvent({EventKind::Key, SecondWindow, -1, -1, p.Key, p.Code}); });
+    add(QKeySequence(Qt::SHIFT | p.Key),
+        [&d, p] { d.Ui.PostEvent({EventKind::Key, SecondWindow, -1, -1, p.Key, -p.Code}); });
   }
 }
 
@@ -87,6 +107,24 @@ void OpenSetupWindow(Desktop& d) {
   AddKeys(d);
   d.State.ClickInput.clear();
   d.State.HeldPiece = 0;
+  d.State.SetupCursor = 0;
+}
+
+// A cursor key moves the board cursor (it appears on e4), up being up on the screen.
+void MoveCursor(Desktop& d, int key) {
+  int& cursor = d.State.SetupCursor;
+  if (cursor == 0) {
+    cursor = E1 + 3 * RankStep;
+    return;
+  }
+  const int towardTop = d.State.BoardFlipped ? -RankStep : RankStep;
+  const int towardRight = d.State.BoardFlipped ? -1 : 1;
+  int step = 0;
+  if (key == Qt::Key_Up) step = towardTop;
+  if (key == Qt::Key_Down) step = -towardTop;
+  if (key == Qt::Key_Right) step = towardRight;
+  if (key == Qt::Key_Left) step = -towardRight;
+  if (IsPlayingSquare(cursor + step)) cursor += step;
 }
 
 // A static drawing, kept as the snapshot the held piece is drawn over.
@@ -101,6 +139,15 @@ void DrawHeldPiece(Desktop& d) {
   d.Ui.DrawTransparentSprite(SnapshotSprite, 0, 0);
   const QPoint mouse = d.Ui.MousePosition(MainWindow);
   const int held = d.State.HeldPiece;
+  if (const int cursor = d.State.SetupCursor) {
+    const QRect r = SquareRect(d, cursor);
+    constexpr Rgb CursorColour{255, 200, 0};
+    constexpr int t = 3;
+    d.Ui.FillBox(r.x(), r.y(), r.width(), t, CursorColour);
+    d.Ui.FillBox(r.x(), r.bottom() - t + 1, r.width(), t, CursorColour);
+    d.Ui.FillBox(r.x(), r.y(), t, r.height(), CursorColour);
+    d.Ui.FillBox(r.right() - t + 1, r.y(), t, r.height(), CursorColour);
+  }
   if (held != 0 && mouse.x() >= 0) d.Ui.DrawScaledSprite(PieceSprite[held + 20], mouse.x() - 30, mouse.y() - 30);
   d.Ui.Flip();
 }
@@ -215,6 +262,16 @@ Outcome Handle(Desktop& d, const Event& e) {
       if (e.Window == SecondWindow) return SetupGadget(d, e.Gadget);
       break;
     case EventKind::Key:
+      if (e.Window == SecondWindow) {
+        if (e.Y != 0) {
+          d.State.HeldPiece = e.Y;
+        } else if (e.X == Qt::Key_Space) {
+          if (d.State.SetupCursor != 0) d.State.ClickInput = SquareName(d.State.SetupCursor);
+        } else {
+          MoveCursor(d, e.X);
+        }
+        break;
+      }
       if (e.X == Qt::Key_Return || e.X == Qt::Key_Enter) return SetupGadget(d, SetupDone);
       if (e.X == Qt::Key_Escape) return Outcome::Cancelled;
       break;

@@ -49,6 +49,8 @@ struct UiState {
 
   // The piece the mouse carries in the position set-up window (0: none).
   int HeldPiece = 0;
+  // Its square under the keyboard's cursor (0: none yet).
+  int SetupCursor = 0;
 
   // Typed keys not yet read as a hidden command ("l" waiting for its "-").
   std::string TypedKeys;

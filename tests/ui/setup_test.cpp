@@ -28,7 +28,12 @@ class SetupTest : public DesktopFixture {
     const bool running = Settle();
     return running && !d.Ui.WindowExists(SecondWindow);
   }
-  void Key(int key) { QTest::keyClick(d.Ui.WindowWidget(SecondWindow), static_cast<Qt::Key>(key)); }
+  void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(d.Ui.WindowWidget(SecondWindow), static_cast<Qt::Key>(key), modifiers);
+  }
+  void Keys(std::initializer_list<int> keys) {
+    for (int key : keys) Key(key);
+  }
   std::string Placement() const { return PlacementText(d.Pos->Board); }
 };
 
@@ -92,6 +97,28 @@ TEST_F(SetupTest, InitialPositionWithBlackToMoveByEnter) {
   EXPECT_EQ(ToFen(*d.Pos), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1");
   EXPECT_EQ(Entries(), 0);
   EXPECT_EQ(d.Ui.RowCount(MoveListGadget), 0);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SetupTest, SetUpByKeyboardAlone) {
+  ASSERT_TRUE(SetUpWith({
+      [this] {
+        Press(SetupClearBoard);
+        Key(Qt::Key_K);                                      // a white king in hand
+        Keys({Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});  // on e4, then to e1
+        Key(Qt::Key_Space);
+      },
+      [this] {
+        EXPECT_EQ(Piece("e1"), WhiteKing);
+        Key(Qt::Key_K, Qt::ShiftModifier);                   // a black king
+        Keys({Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up,
+              Qt::Key_Space});                               // stops at the edge: e8
+        Key(Qt::Key_B);                                      // a white pawn
+        Keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Left, Qt::Key_Space});  // d4
+      },
+      [this] { Key(Qt::Key_Return); },
+  }));
+  EXPECT_EQ(Placement(), "4k3/8/8/8/3P4/8/8/4K3");
   EXPECT_TRUE(messages.empty());
 }
 
