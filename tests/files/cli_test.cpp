@@ -320,3 +320,45 @@ TEST(DefaultBook, EveryOpeningReplays) {
 
 }  // namespace
 }  // namespace zf
+
+namespace zf {
+namespace {
+
+// Whole records from the start to the end of the file: the count word, the moves of 7 bytes each,
+// and the text up to its line end.
+bool WholeRecords(const std::string& book, long* records) {
+  size_t at = 0;
+  *records = 0;
+  while (at < book.size()) {
+    if (book.size() - at < 4) return false;
+    const uint64_t moves = uint64_t(testing::ReadLe32(book, at)) + 1;
+    at += 4 + 7 * moves;
+    if (at > book.size()) return false;
+    const size_t end = book.find("\r\n", at);
+    if (end == std::string::npos) return false;
+    at = end + 2;
+    ++*records;
+  }
+  return true;
+}
+
+TEST(BookTool, KilledWhileBuildingLeavesWholeRecords) {
+  testing::TempDir dir;
+  const std::string openings = testing::ReadFile(ZF_OPENINGS_PGN);
+  std::string many;
+  for (int i = 0; i < 60; ++i) many += openings + "\n";
+  WriteFile(dir.File("g.pgn"), many);
+  // Killed at different moments of a build of some 25,000 games; the book holds whole records.
+  for (const char* after : {"0.05", "0.3", "0.8"}) {
+    SCOPED_TRACE(after);
+    std::filesystem::remove(dir.File("buch"));
+    RunTool("timeout -s KILL " + std::string(after) + " " + Book + " build " + Quote(dir.File("g.pgn")) + " -o " +
+                Quote(dir.File("buch")),
+            dir);
+    long records = 0;
+    EXPECT_TRUE(WholeRecords(ReadFile(dir.File("buch")), &records)) << records << " whole records, then a broken one";
+  }
+}
+
+}  // namespace
+}  // namespace zf

@@ -327,7 +327,8 @@ TEST_F(ClockTest, BlitzTimeIsSpentByTheComputersSearch) {
   d.Engine->GameTimeLeft = 3000;  // a short game: a tenth of a second a move
   d.Engine->MoveTimeLimit = 100;
   // Time passes while the computer thinks, and only then.
-  d.State.ClockMillis = [this] { return d.Pos->Searching ? now += 50 : now; };
+  // A second per look, so that even a slow (sanitised) search sees its clock move.
+  d.State.ClockMillis = [this] { return d.Pos->Searching ? now += 1000 : now; };
   Move("e2", "e4");
   ASSERT_EQ(d.Pos->Game.GameIndex, 2);
   EXPECT_LT(d.Engine->GameTimeLeft, 3000);
