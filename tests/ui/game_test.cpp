@@ -1,6 +1,6 @@
 // Games on the real program: squares clicked on the board, menu items chosen and buttons pressed
 // on the real widgets, then the loop's rounds run until the program is idle again.
-#include "ui/desktop.h"
+#include "desktop_fixture.h"
 
 #include "board/fen.h"
 #include "board/types.h"
@@ -24,62 +24,14 @@
 namespace zf::ui {
 namespace {
 
-class GameTest : public testing::Test {
+class GameTest : public DesktopFixture {
  protected:
-  void SetUp() override {
-    // An empty book: no message at start, and the computer always searches.
-    std::ofstream(dir.filePath("buch").toStdString(), std::ios::binary);
-    d.Ui.SetMessageAnswerer([this](MessageKind, const std::string& title, const std::string& text) {
-      messages.push_back(title + ": " + text);
-      return true;
-    });
-    StartOptions options;
-    options.Folder = dir.path().toStdString();
-    options.TableEntries = 1 << 16;
-    options.RaisePriority = false;
-    StartUp(d, options);
-    d.Engine->MoveTimeLimit = 100;
-  }
-
   void SetPosition(const char* fen) {
     std::string error;
     ASSERT_TRUE(SetFromFen(*d.Pos, fen, &error)) << error;
     NewGameSetup(d);
   }
 
-  // The centre of a square as drawn at the default size, white at the bottom.
-  static QPoint Centre(const char* square) {
-    const int file = square[0] - 'a', rank = square[1] - '1';
-    return {44 + 54 * file, 50 + 56 * (7 - rank)};
-  }
-
-  // A left click on whatever widget lies at the point of the main window's client area.
-  void ClickAt(QPoint p) {
-    QWidget* client = d.Ui.ClientArea(MainWindow);
-    QWidget* target = client->childAt(p);
-    if (!target) target = client;
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(client, p));
-  }
-  void Click(const char* square) { ClickAt(Centre(square)); }
-  void Clicks(std::initializer_list<const char*> squares) {
-    for (const char* s : squares) {
-      Click(s);
-      Settle();
-    }
-  }
-  void Choose(int item) {
-    QAction* action = d.Ui.MenuAction(item);
-    ASSERT_NE(action, nullptr);
-    action->trigger();
-  }
-  void Press(int gadget) { QTest::mouseClick(d.Ui.GadgetWidget(gadget), Qt::LeftButton); }
-
-  // Rounds until every queued event is handled, then one round more.
-  bool Settle() {
-    for (int guard = 0; guard < 200 && d.Ui.PendingEvents() > 0; ++guard)
-      if (!RunRound(d)) return false;
-    return RunRound(d);
-  }
   // Something done by the user once the loop is busy (thinking, analysing).
   static void Later(int ms, std::function<void()> action) { QTimer::singleShot(ms, action); }
   // Something done once a window of the program is up (a modal window runs its own rounds).
@@ -93,14 +45,6 @@ class GameTest : public testing::Test {
     });
     timer->start(20);
   }
-
-  int Piece(const char* square) const { return d.Pos->Board[A1 + (square[0] - 'a') + 12 * (square[1] - '1')]; }
-  std::string Cell(int gadget, int row, int column) { return d.Ui.CellText(gadget, row, column); }
-  int Entries() const { return d.Pos->Game.GameIndex; }
-
-  QTemporaryDir dir;
-  Desktop d;
-  std::vector<std::string> messages;
 };
 
 TEST_F(GameTest, GameAgainstTheComputerByClicks) {
