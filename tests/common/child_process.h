@@ -21,7 +21,9 @@ class ChildProcess {
   using Clock = std::chrono::steady_clock;
 
   // Starts the program without arguments; Started() tells whether it ran.
-  explicit ChildProcess(const std::string& path) {
+  explicit ChildProcess(const std::string& path) : ChildProcess(std::vector<std::string>{path}) {}
+  // Starts command[0] with the rest as its arguments, looked up on PATH.
+  explicit ChildProcess(const std::vector<std::string>& command) {
     // Close-on-exec, so that a second child does not hold this one's input open.
     int toChild[2], fromChild[2];
     if (pipe2(toChild, O_CLOEXEC) != 0) return;
@@ -34,7 +36,10 @@ class ChildProcess {
     if (pid_ == 0) {
       dup2(toChild[0], 0);
       dup2(fromChild[1], 1);
-      execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+      std::vector<char*> argv;
+      for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+      argv.push_back(nullptr);
+      execvp(argv[0], argv.data());
       _exit(127);
     }
     close(toChild[0]);
