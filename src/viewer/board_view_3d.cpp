@@ -5,6 +5,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 
 namespace zf::viewer {
@@ -79,6 +80,7 @@ void BoardView3D::ShowBoard(const BoardState& board) {
   selected_ = -1;
   animating_ = board.redraw == 0 && board.from >= 0 && board.to >= 0 && board.squares[board.to] != 0;
   if (animating_) {
+    animationFrames_ = 0;
     animationClock_.start();
     frameTimer_.start();
   }
@@ -96,6 +98,10 @@ void BoardView3D::Tick() {
     animating_ = false;
     frameTimer_.stop();
     update();
+    if (qEnvironmentVariableIsSet("ZF_VIEWER_FPS")) {
+      std::fprintf(stderr, "divuvu-3d-i: %d frames in %lld ms of animation\n", animationFrames_,
+                   static_cast<long long>(animationClock_.elapsed()));
+    }
     emit AnimationFinished();
     return;
   }
@@ -196,7 +202,8 @@ void BoardView3D::DrawPieces() {
     }
     QMatrix4x4 model;
     model.translate(at);
-    model.rotate(code > 0 ? 90.f : -90.f, 0, 1, 0);
+    // Towards the other side, a little turned so that a knight shows its head, not its back.
+    model.rotate(code > 0 ? 60.f : -120.f, 0, 1, 0);
     Draw(pieces_[kind], model, code > 0 ? kWhite : kBlack, 0.f, 0.f);
   }
 }
@@ -239,6 +246,7 @@ void BoardView3D::paintGL() {
   shader_->release();
   glDisable(GL_DEPTH_TEST);
   DrawLabels();
+  if (animating_) ++animationFrames_;
 }
 
 int BoardView3D::SquareAt(QPointF point) const {

@@ -71,6 +71,7 @@ class BoardView3D : public QOpenGLWidget, protected QOpenGLFunctions {
 
   bool animating_ = false;
   QElapsedTimer animationClock_;
+  int animationFrames_ = 0;  // drawn while the move slides, for the frame-rate benchmark
   QTimer frameTimer_;
 
   std::unique_ptr<QOpenGLShaderProgram> shader_;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <map>
 
 namespace zf::viewer {
@@ -46,7 +47,7 @@ ViewerWindow::ViewerWindow(QString screenshot) : screenshot_(std::move(screensho
 
   connect(view_, &BoardView3D::SquareClicked, this, [this](int square) { Request(SquareName(square)); });
   connect(view_, &BoardView3D::AnimationFinished, this, [this] {
-    if (!screenshot_.isEmpty()) QTimer::singleShot(150, this, &ViewerWindow::SaveScreenshot);
+    if (!screenshot_.isEmpty() && updatesShown_ > 0) QTimer::singleShot(150, this, &ViewerWindow::SaveScreenshot);
   });
   connect(&link_, &ProgramLink::LineReceived, this, &ViewerWindow::OnLine);
   connect(&link_, &ProgramLink::Closed, this, &ViewerWindow::close);
@@ -72,8 +73,10 @@ void ViewerWindow::OnLine(const std::string& line) {
   for (const std::string& answer : result.send) link_.Send(answer);
   if (!result.send.empty()) sinceRequest_.restart();
   switch (result.event) {
-    case ViewerProtocol::Event::StartBoard:
     case ViewerProtocol::Event::NewBoard:
+      ++updatesShown_;
+      [[fallthrough]];
+    case ViewerProtocol::Event::StartBoard:
       view_->ShowBoard(protocol_.Board());
       break;
     case ViewerProtocol::Event::Promotion:
@@ -108,7 +111,9 @@ void ViewerWindow::ChoosePromotion(int code) {
 }
 
 void ViewerWindow::SaveScreenshot() {
-  if (!view_->Animating()) view_->grabFramebuffer().save(screenshot_);
+  // Written aside and renamed, so that a reader never sees half a picture.
+  const QString part = screenshot_ + ".part.png";
+  if (!view_->Animating() && view_->grabFramebuffer().save(part)) std::rename(qPrintable(part), qPrintable(screenshot_));
 }
 
 void ViewerWindow::closeEvent(QCloseEvent* event) {

@@ -20,7 +20,8 @@ class ViewerWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // screenshot: a file that receives the 3D view each time a board has settled; empty for none.
+  // screenshot: a file that receives the 3D view each time an updated board has settled; empty
+  // for none.
   explicit ViewerWindow(QString screenshot = {});
 
  protected:
@@ -42,6 +43,7 @@ class ViewerWindow : public QWidget {
   QTimer poll_;
   QElapsedTimer sinceStart_, sinceRequest_;
   QString screenshot_;
+  int updatesShown_ = 0;  // boards from "brett_neu"; the start position is not photographed
   bool closing_ = false;
 };
 
