@@ -77,6 +77,8 @@ BoardView3D::~BoardView3D() {
 
 void BoardView3D::ShowBoard(const BoardState& board) {
   board_ = board;
+  sinceBoard_.start();
+  boardDrawn_ = false;
   selected_ = -1;
   animating_ = board.redraw == 0 && board.from >= 0 && board.to >= 0 && board.squares[board.to] != 0;
   if (animating_) {
@@ -247,6 +249,11 @@ void BoardView3D::paintGL() {
   glDisable(GL_DEPTH_TEST);
   DrawLabels();
   if (animating_) ++animationFrames_;
+  if (!boardDrawn_ && sinceBoard_.isValid() && qEnvironmentVariableIsSet("ZF_VIEWER_FPS")) {
+    glFinish();
+    std::fprintf(stderr, "divuvu-3d-i: board drawn %.2f ms after it came\n", sinceBoard_.nsecsElapsed() / 1e6);
+  }
+  boardDrawn_ = true;
 }
 
 int BoardView3D::SquareAt(QPointF point) const {

@@ -71,6 +71,8 @@ class BoardView3D : public QOpenGLWidget, protected QOpenGLFunctions {
 
   bool animating_ = false;
   QElapsedTimer animationClock_;
+  QElapsedTimer sinceBoard_;  // from the latest board to its first frame, for the benchmark
+  bool boardDrawn_ = true;
   int animationFrames_ = 0;  // drawn while the move slides, for the frame-rate benchmark
   QTimer frameTimer_;
 

@@ -12,7 +12,7 @@ struct Mesh {
 };
 
 // A surface of revolution around the y axis from (radius, height) points, bottom to top.
-Mesh Lathe(const std::vector<std::pair<float, float>>& profile, int segments = 40);
+Mesh Lathe(const std::vector<std::pair<float, float>>& profile, int segments = 28);
 // An axis-aligned box centred on the origin.
 Mesh Box(float sx, float sy, float sz);
 // The mesh of a piece from its code's size (11 pawn .. 16 bishop), facing +x.
