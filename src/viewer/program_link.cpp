@@ -7,7 +7,8 @@
 
 namespace zf::viewer {
 
-ProgramLink::ProgramLink(QObject* parent) : QObject(parent), notifier_(STDIN_FILENO, QSocketNotifier::Read) {
+ProgramLink::ProgramLink(int input, int output, QObject* parent)
+    : QObject(parent), input_(input), output_(output), notifier_(input, QSocketNotifier::Read) {
   // A program that has gone must show as a failed write, not end the viewer.
   std::signal(SIGPIPE, SIG_IGN);
   connect(&notifier_, &QSocketNotifier::activated, this, &ProgramLink::ReadSome);
@@ -18,7 +19,7 @@ bool ProgramLink::Send(const std::string& line) {
   const std::string text = line + "\n";
   size_t done = 0;
   while (done < text.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    const ssize_t n = ::write(output_, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return !(broken_ = true);
     done += static_cast<size_t>(n);
@@ -29,7 +30,7 @@ bool ProgramLink::Send(const std::string& line) {
 // One read per wake-up: a flood is served in bounded pieces between the window's own events.
 void ProgramLink::ReadSome() {
   char chunk[4096];
-  const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+  const ssize_t n = ::read(input_, chunk, sizeof chunk);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (n <= 0) {
     notifier_.setEnabled(false);

@@ -13,7 +13,8 @@ class ProgramLink : public QObject {
   Q_OBJECT
 
  public:
-  explicit ProgramLink(QObject* parent = nullptr);
+  // Reads lines from input and writes to output: the standard ones unless told otherwise.
+  explicit ProgramLink(int input = 0, int output = 1, QObject* parent = nullptr);
   // Writes the line and its line feed; false once the program no longer reads.
   bool Send(const std::string& line);
   bool InputOpen() const { return open_; }
@@ -25,6 +26,7 @@ class ProgramLink : public QObject {
  private:
   void ReadSome();
 
+  int input_, output_;
   QSocketNotifier notifier_;
   LineSplitter splitter_;
   bool open_ = true;     // input not yet at its end

@@ -20,7 +20,8 @@ constexpr int kReplyTimeoutMs = 5000; // a program that stops answering is not w
 
 }  // namespace
 
-ViewerWindow::ViewerWindow(QString screenshot) : screenshot_(std::move(screenshot)) {
+ViewerWindow::ViewerWindow(QString screenshot, int input, int output)
+    : link_(input, output), screenshot_(std::move(screenshot)) {
   setWindowTitle("Zanderfeld 3D");
   resize(900, 780);
   auto* layout = new QVBoxLayout(this);

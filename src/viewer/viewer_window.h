@@ -22,7 +22,8 @@ class ViewerWindow : public QWidget {
  public:
   // screenshot: a file that receives the 3D view each time an updated board has settled; empty
   // for none.
-  explicit ViewerWindow(QString screenshot = {});
+  // input, output: the pipes from and to the program.
+  explicit ViewerWindow(QString screenshot = {}, int input = 0, int output = 1);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
