@@ -13,6 +13,7 @@ namespace zf::viewer {
 namespace {
 
 constexpr int kAnimationMs = 420;
+constexpr int kCastleKingSide = 2, kCastleQueenSide = 3;  // move kinds as the program numbers them
 constexpr float kPi = 3.14159265f;
 
 const char* kVertexShader = R"(#version 120
@@ -80,7 +81,15 @@ void BoardView3D::ShowBoard(const BoardState& board) {
   sinceBoard_.start();
   boardDrawn_ = false;
   selected_ = -1;
-  animating_ = board.redraw == 0 && board.from >= 0 && board.to >= 0 && board.squares[board.to] != 0;
+  slides_.clear();
+  if (board.redraw == 0 && board.from >= 0 && board.to >= 0 && board.squares[board.to] != 0) {
+    slides_[board.to] = board.from;
+    // Castling: the rook comes along from its corner.
+    const int rank = board.to / 8 * 8;
+    if (board.kind == kCastleKingSide) slides_[rank + 5] = rank + 7;
+    if (board.kind == kCastleQueenSide) slides_[rank + 3] = rank;
+  }
+  animating_ = !slides_.empty();
   if (animating_) {
     animationFrames_ = 0;
     animationClock_.start();
@@ -198,8 +207,8 @@ void BoardView3D::DrawPieces() {
     if (code == 0) continue;
     const int kind = std::abs(code);
     QVector3D at = SquareCentre(square);
-    if (animating_ && square == board_.to) {
-      at = SquareCentre(board_.from) * (1 - eased) + SquareCentre(square) * eased;
+    if (auto slide = slides_.find(square); animating_ && slide != slides_.end()) {
+      at = SquareCentre(slide->second) * (1 - eased) + SquareCentre(square) * eased;
       at.setY(std::sin(eased * kPi) * (kind == kKnight ? 0.6f : 0.2f));
     }
     QMatrix4x4 model;

@@ -70,6 +70,7 @@ class BoardView3D : public QOpenGLWidget, protected QOpenGLFunctions {
   bool dragged_ = false;
 
   bool animating_ = false;
+  std::map<int, int> slides_;  // square a piece arrives on -> square it left
   QElapsedTimer animationClock_;
   QElapsedTimer sinceBoard_;  // from the latest board to its first frame, for the benchmark
   bool boardDrawn_ = true;
