@@ -133,16 +133,20 @@ class ChildProcess {
   bool Exited(int ms) {
     if (pid_ <= 0) return false;
     if (exited_) return true;
-    if (ms < 0) return exited_ = waitpid(pid_, nullptr, 0) == pid_;
+    if (ms < 0) return exited_ = waitpid(pid_, &status_, 0) == pid_;
     const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return exited_ = true;
+      if (waitpid(pid_, &status_, WNOHANG) == pid_) return exited_ = true;
       if (Clock::now() >= deadline) return false;
       usleep(10000);
     }
   }
 
+  // The exit code once Exited() said so; -1 when it ended by a signal.
+  int ExitCode() const { return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
+
  private:
+  int status_ = 0;
   pid_t pid_ = -1;
   int in_ = -1, out_ = -1;
   bool exited_ = false;

@@ -78,7 +78,8 @@ TEST(ViewerProgram, FollowsABoardUpdateAndSaysGoodbyeWhenItsInputEnds) {
 
   viewer->CloseInput();
   EXPECT_TRUE(viewer->WaitFor("HERE 0", 10000));
-  EXPECT_TRUE(viewer->Exited(15000));
+  ASSERT_TRUE(viewer->Exited(15000));
+  EXPECT_EQ(viewer->ExitCode(), 0);
 }
 
 TEST(ViewerProgram, ToldToStopItClosesWithGoodbye) {
@@ -88,12 +89,14 @@ TEST(ViewerProgram, ToldToStopItClosesWithGoodbye) {
   ASSERT_GT(pid, 0);
   SendStartLines(*viewer);
   // Garbage first: it must not end the viewer nor draw an answer.
-  for (const char* line : {"OK", "\x01\x02\xff", "brett_neu", "1 2 3", std::string(50000, 'z').c_str()})
+  for (const std::string& line : {std::string("OK"), std::string("\x01\x02\xff"), std::string("brett_neu"),
+                                  std::string("1 2 3"), std::string(50000, 'z')})
     ASSERT_TRUE(viewer->Send(line));
   ASSERT_TRUE(viewer->WaitFor("ok", 30000));
   ASSERT_EQ(kill(pid, SIGTERM), 0);
   EXPECT_TRUE(viewer->WaitFor("HERE 0", 10000));
-  EXPECT_TRUE(viewer->Exited(15000));
+  ASSERT_TRUE(viewer->Exited(15000));
+  EXPECT_EQ(viewer->ExitCode(), 0);
 }
 
 }  // namespace
