@@ -5,7 +5,7 @@
 set -euo pipefail
 # xvfb and xauth: the test that runs the program on a real X server (xvfb-run). Qt's xcb platform
 # plugin needs no more: libqt6gui6 brings its X libraries.
-packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev qt6-base-dev qt6-qpa-plugins libpcre2-dev
+packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev qt6-base-dev qt6-qpa-plugins libqt6opengl6-dev libpcre2-dev
   fonts-dejavu-core fonts-freefont-ttf fonts-liberation xvfb xauth)
 if [ "${1:-}" = --fuzz ]; then
   shift

@@ -21,7 +21,9 @@ class ChildProcess {
   using Clock = std::chrono::steady_clock;
 
   // Starts the program without arguments; Started() tells whether it ran.
-  explicit ChildProcess(const std::string& path) {
+  explicit ChildProcess(const std::string& path) : ChildProcess(std::vector<std::string>{path}) {}
+  // Starts command[0] with the rest as its arguments, looked up on PATH.
+  explicit ChildProcess(const std::vector<std::string>& command) {
     // Close-on-exec, so that a second child does not hold this one's input open.
     int toChild[2], fromChild[2];
     if (pipe2(toChild, O_CLOEXEC) != 0) return;
@@ -34,7 +36,10 @@ class ChildProcess {
     if (pid_ == 0) {
       dup2(toChild[0], 0);
       dup2(fromChild[1], 1);
-      execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+      std::vector<char*> argv;
+      for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+      argv.push_back(nullptr);
+      execvp(argv[0], argv.data());
       _exit(127);
     }
     close(toChild[0]);
@@ -128,16 +133,20 @@ class ChildProcess {
   bool Exited(int ms) {
     if (pid_ <= 0) return false;
     if (exited_) return true;
-    if (ms < 0) return exited_ = waitpid(pid_, nullptr, 0) == pid_;
+    if (ms < 0) return exited_ = waitpid(pid_, &status_, 0) == pid_;
     const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return exited_ = true;
+      if (waitpid(pid_, &status_, WNOHANG) == pid_) return exited_ = true;
       if (Clock::now() >= deadline) return false;
       usleep(10000);
     }
   }
 
+  // The exit code once Exited() said so; -1 when it ended by a signal.
+  int ExitCode() const { return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
+
  private:
+  int status_ = 0;
   pid_t pid_ = -1;
   int in_ = -1, out_ = -1;
   bool exited_ = false;

@@ -1,0 +1,85 @@
+#pragma once
+// The 3D board: wooden squares, lit pieces, a camera that orbits the board's centre. Drag turns,
+// the wheel zooms, a click on a square reports its name.
+
+#include "viewer/piece_meshes.h"
+#include "viewer/viewer_protocol.h"
+
+#include <QElapsedTimer>
+#include <QMatrix4x4>
+#include <QOpenGLBuffer>
+#include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLWidget>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+namespace zf::viewer {
+
+class BoardView3D : public QOpenGLWidget, protected QOpenGLFunctions {
+  Q_OBJECT
+
+ public:
+  explicit BoardView3D(QWidget* parent = nullptr);
+  ~BoardView3D() override;
+
+  // Shows the position; the last move slides over when the board asks for it.
+  void ShowBoard(const BoardState& board);
+  // Turns the board round to the other side.
+  void Flip();
+  bool Animating() const { return animating_; }
+
+  // The square under a point of the widget, or -1 off the board.
+  int SquareAt(QPointF point) const;
+
+ signals:
+  void SquareClicked(int square);
+  void AnimationFinished();
+
+ protected:
+  void initializeGL() override;
+  void resizeGL(int w, int h) override;
+  void paintGL() override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  struct GpuMesh {
+    QOpenGLBuffer buffer{QOpenGLBuffer::VertexBuffer};
+    int count = 0;
+  };
+  void Upload(GpuMesh& gpu, const Mesh& mesh);
+  void Draw(GpuMesh& gpu, const QMatrix4x4& model, QVector3D colour, float grain, float grainAngle);
+  void DrawBoard();
+  void DrawPieces();
+  void DrawLabels();
+  QMatrix4x4 View() const;
+  QMatrix4x4 Projection() const;
+  static QVector3D SquareCentre(int square);
+  QVector3D SquareTint(int square) const;
+  void Tick();
+
+  BoardState board_;
+  int selected_ = -1;
+  float yaw_ = 0, pitch_ = 52, distance_ = 13.5f;
+  QPointF pressAt_, lastAt_;
+  bool dragged_ = false;
+
+  bool animating_ = false;
+  std::map<int, int> slides_;  // square a piece arrives on -> square it left
+  QElapsedTimer animationClock_;
+  QElapsedTimer sinceBoard_;  // from the latest board to its first frame, for the benchmark
+  bool boardDrawn_ = true;
+  int animationFrames_ = 0;  // drawn while the move slides, for the frame-rate benchmark
+  QTimer frameTimer_;
+
+  std::unique_ptr<QOpenGLShaderProgram> shader_;
+  GpuMesh square_, frame_;
+  std::map<int, GpuMesh> pieces_;
+};
+
+}  // namespace zf::viewer

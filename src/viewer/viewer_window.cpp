@@ -1,0 +1,142 @@
+#include "viewer/viewer_window.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <map>
+
+namespace zf::viewer {
+
+namespace {
+
+constexpr int kPollMs = 20;           // how often the viewer says it is ready
+constexpr int kStartGraceMs = 1500;   // how long to wait for the start position before asking
+constexpr int kReplyTimeoutMs = 5000; // a program that stops answering is not waited for longer
+
+}  // namespace
+
+ViewerWindow::ViewerWindow(QString screenshot, int input, int output)
+    : link_(input, output), screenshot_(std::move(screenshot)) {
+  setWindowTitle("Zanderfeld 3D");
+  resize(900, 780);
+  auto* layout = new QVBoxLayout(this);
+  view_ = new BoardView3D(this);
+  layout->addWidget(view_, 1);
+
+  promotionBar_ = new QWidget(this);
+  auto* promotion = new QHBoxLayout(promotionBar_);
+  promotion->addWidget(new QLabel("Umwandeln in:", promotionBar_));
+  AddButton(promotion, "Dame", "D", [this] { ChoosePromotion(kQueen); });
+  AddButton(promotion, "Turm", "T", [this] { ChoosePromotion(kRook); });
+  AddButton(promotion, "Läufer", "L", [this] { ChoosePromotion(kBishop); });
+  AddButton(promotion, "Springer", "S", [this] { ChoosePromotion(kKnight); });
+  promotionBar_->hide();
+  layout->addWidget(promotionBar_);
+
+  auto* buttons = new QHBoxLayout;
+  AddButton(buttons, "Neue Partie", "N", [this] { Request(ViewerProtocol::kNewGame); });
+  AddButton(buttons, "Zug zurück", "Pfeil links", [this] { Request(ViewerProtocol::kTakeBack); });
+  AddButton(buttons, "Zug vor", "Pfeil rechts", [this] { Request(ViewerProtocol::kForward); });
+  AddButton(buttons, "Computer zieht", "Leertaste", [this] { Request(ViewerProtocol::kComputerMove); });
+  AddButton(buttons, "Brett drehen", "F", [this] { view_->Flip(); });
+  layout->addLayout(buttons);
+
+  connect(view_, &BoardView3D::SquareClicked, this, [this](int square) { Request(SquareName(square)); });
+  connect(view_, &BoardView3D::AnimationFinished, this, [this] {
+    if (!screenshot_.isEmpty() && updatesShown_ > 0) QTimer::singleShot(150, this, &ViewerWindow::SaveScreenshot);
+  });
+  connect(&link_, &ProgramLink::LineReceived, this, &ViewerWindow::OnLine);
+  connect(&link_, &ProgramLink::Closed, this, &ViewerWindow::close);
+  connect(&poll_, &QTimer::timeout, this, &ViewerWindow::Poll);
+  sinceStart_.start();
+  sinceRequest_.start();
+  poll_.start(kPollMs);
+  link_.Send(ViewerProtocol::kReady);
+}
+
+QPushButton* ViewerWindow::AddButton(QLayout* layout, const QString& text, const QString& tip,
+                                     std::function<void()> action) {
+  auto* button = new QPushButton(text, this);
+  button->setToolTip("Taste: " + tip);
+  button->setFocusPolicy(Qt::NoFocus);  // keys belong to the window
+  connect(button, &QPushButton::clicked, this, action);
+  layout->addWidget(button);
+  return button;
+}
+
+void ViewerWindow::OnLine(const std::string& line) {
+  const ViewerProtocol::Result result = protocol_.OnLine(line);
+  for (const std::string& answer : result.send) link_.Send(answer);
+  if (!result.send.empty()) sinceRequest_.restart();
+  switch (result.event) {
+    case ViewerProtocol::Event::NewBoard:
+      ++updatesShown_;
+      [[fallthrough]];
+    case ViewerProtocol::Event::StartBoard:
+      view_->ShowBoard(protocol_.Board());
+      break;
+    case ViewerProtocol::Event::Promotion:
+      promotionBar_->show();
+      break;
+    default:
+      break;
+  }
+}
+
+void ViewerWindow::Poll() {
+  if (!link_.InputOpen() || closing_) return;
+  if (protocol_.Waiting()) {
+    if (sinceRequest_.elapsed() > kReplyTimeoutMs) protocol_.ForgetReply();
+    return;
+  }
+  if (!protocol_.Started() && sinceStart_.elapsed() < kStartGraceMs) return;
+  if (auto request = protocol_.NextRequest()) {
+    link_.Send(*request);
+    sinceRequest_.restart();
+  }
+}
+
+void ViewerWindow::Request(const std::string& command) {
+  protocol_.Queue(command);
+  Poll();
+}
+
+void ViewerWindow::ChoosePromotion(int code) {
+  promotionBar_->hide();
+  link_.Send(ViewerProtocol::PromotionAnswer(code));
+}
+
+void ViewerWindow::SaveScreenshot() {
+  // Written aside and renamed, so that a reader never sees half a picture.
+  const QString part = screenshot_ + ".part.png";
+  if (!view_->Animating() && view_->grabFramebuffer().save(part)) std::rename(qPrintable(part), qPrintable(screenshot_));
+}
+
+void ViewerWindow::closeEvent(QCloseEvent* event) {
+  if (!closing_) link_.Send(ViewerProtocol::kClose);
+  closing_ = true;
+  event->accept();
+}
+
+void ViewerWindow::keyPressEvent(QKeyEvent* event) {
+  if (promotionBar_->isVisible()) {
+    const std::map<int, int> pieces = {{Qt::Key_D, kQueen}, {Qt::Key_T, kRook}, {Qt::Key_L, kBishop}, {Qt::Key_S, kKnight}};
+    if (auto it = pieces.find(event->key()); it != pieces.end()) return ChoosePromotion(it->second);
+  }
+  switch (event->key()) {
+    case Qt::Key_N: return Request(ViewerProtocol::kNewGame);
+    case Qt::Key_Left:
+    case Qt::Key_Backspace: return Request(ViewerProtocol::kTakeBack);
+    case Qt::Key_Right: return Request(ViewerProtocol::kForward);
+    case Qt::Key_Space: return Request(ViewerProtocol::kComputerMove);
+    case Qt::Key_F: return view_->Flip();
+    default: QWidget::keyPressEvent(event);
+  }
+}
+
+}  // namespace zf::viewer

@@ -1,0 +1,51 @@
+#pragma once
+// The viewer's window: the 3D board, the game buttons, the promotion choice, and the conversation
+// with the desktop program that keeps them in step.
+
+#include "viewer/board_view_3d.h"
+#include "viewer/program_link.h"
+#include "viewer/viewer_protocol.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class QPushButton;
+
+namespace zf::viewer {
+
+class ViewerWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // screenshot: a file that receives the 3D view each time an updated board has settled; empty
+  // for none.
+  // input, output: the pipes from and to the program.
+  explicit ViewerWindow(QString screenshot = {}, int input = 0, int output = 1);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QPushButton* AddButton(QLayout* layout, const QString& text, const QString& tip, std::function<void()> action);
+  void OnLine(const std::string& line);
+  void Poll();
+  void Request(const std::string& command);
+  void ChoosePromotion(int code);
+  void SaveScreenshot();
+
+  ProgramLink link_;
+  ViewerProtocol protocol_;
+  BoardView3D* view_;
+  QWidget* promotionBar_;
+  QTimer poll_;
+  QElapsedTimer sinceStart_, sinceRequest_;
+  QString screenshot_;
+  int updatesShown_ = 0;  // boards from "brett_neu"; the start position is not photographed
+  bool closing_ = false;
+};
+
+}  // namespace zf::viewer

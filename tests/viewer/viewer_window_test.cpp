@@ -1,0 +1,113 @@
+// The viewer's window on pipes, driven through its real buttons: it asks one thing at a time,
+// sends the game commands and the promotion piece, and says goodbye when closed or left alone.
+#include "viewer/viewer_window.h"
+
+#include "start_position.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <optional>
+
+namespace zf::viewer {
+namespace {
+
+class ViewerWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(pipe2(toViewer_, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(fromViewer_, O_CLOEXEC | O_NONBLOCK), 0);
+    window_ = std::make_unique<ViewerWindow>(QString(), toViewer_[0], fromViewer_[1]);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    for (int code : testing::StartCells()) Send(std::to_string(code));
+    ASSERT_EQ(ReadLine(), "3d-ready");
+    ASSERT_EQ(ReadLine(), "ok");
+  }
+  void TearDown() override {
+    window_.reset();
+    for (int fd : {toViewer_[0], toViewer_[1], fromViewer_[0], fromViewer_[1]})
+      if (fd >= 0) close(fd);
+  }
+
+  void Send(const std::string& line) {
+    const std::string text = line + "\n";
+    ASSERT_EQ(write(toViewer_[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  // The viewer's next line, the window running meanwhile; nothing within two seconds.
+  std::optional<std::string> ReadLine() {
+    for (int i = 0; i < 200; ++i) {
+      if (const size_t end = buffer_.find('\n'); end != std::string::npos) {
+        std::string line = buffer_.substr(0, end);
+        buffer_.erase(0, end + 1);
+        return line;
+      }
+      char chunk[256];
+      const ssize_t n = read(fromViewer_[0], chunk, sizeof chunk);
+      if (n > 0) buffer_.append(chunk, static_cast<size_t>(n));
+      else QTest::qWait(10);
+    }
+    return std::nullopt;
+  }
+  QPushButton* Button(const QString& text) {
+    for (QPushButton* button : window_->findChildren<QPushButton*>())
+      if (button->text() == text) return button;
+    ADD_FAILURE() << text.toStdString();
+    return nullptr;
+  }
+
+  int toViewer_[2] = {-1, -1}, fromViewer_[2] = {-1, -1};
+  std::string buffer_;
+  std::unique_ptr<ViewerWindow> window_;
+};
+
+TEST_F(ViewerWindowTest, EachButtonSendsItsCommandOnceTheLastAnswerCame) {
+  const struct { const char* button; const char* line; } cases[] = {
+      {"Neue Partie", "neue_partie"}, {"Zug zurück", "zug_zurueck"}, {"Zug vor", "zug_vor"}, {"Computer zieht", "ziehen"}};
+  for (const auto& c : cases) {
+    QTest::mouseClick(Button(c.button), Qt::LeftButton);
+    QTest::qWait(60);
+    buffer_.clear();
+    char chunk[256];
+    EXPECT_LE(read(fromViewer_[0], chunk, sizeof chunk), 0) << c.button << ": sent before the answer came";
+    Send("ok");
+    EXPECT_EQ(ReadLine(), c.line);
+    Send("ok");
+    EXPECT_EQ(ReadLine(), "ok") << "ready again after " << c.line;
+  }
+}
+
+TEST_F(ViewerWindowTest, PromotionChoiceAnswersWithThePieceAndAsksNothingBack) {
+  Send("umwandlung");
+  ASSERT_EQ(ReadLine(), "ok");
+  QPushButton* knight = Button("Springer");
+  ASSERT_TRUE(knight);
+  ASSERT_TRUE(knight->isVisible());
+  window_->grab().save(ZF_SCREENSHOT_DIR "/viewer_promotion.png");
+  QTest::mouseClick(knight, Qt::LeftButton);
+  EXPECT_EQ(ReadLine(), "7");
+  EXPECT_FALSE(knight->isVisible());
+  Send("ok");
+  EXPECT_EQ(ReadLine(), "ok");
+}
+
+TEST_F(ViewerWindowTest, ClosingTheWindowSaysGoodbye) {
+  window_->close();
+  EXPECT_EQ(ReadLine(), "HERE 0");
+}
+
+TEST_F(ViewerWindowTest, TheProgramsEndClosesTheWindowWithGoodbye) {
+  close(toViewer_[1]);
+  toViewer_[1] = -1;
+  EXPECT_EQ(ReadLine(), "HERE 0");
+  EXPECT_FALSE(window_->isVisible());
+}
+
+}  // namespace
+}  // namespace zf::viewer
