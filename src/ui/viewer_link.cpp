@@ -102,7 +102,7 @@ struct ViewerLink::Process {
 ViewerLink::ViewerLink() {
   // A viewer that went away must not end the program on the next write.
   std::signal(SIGPIPE, SIG_IGN);
-  thread_ = std::thread([this] { Loop(); });
+  thread_ = std::thread([this] { ViewerLinkThread(); });
 }
 
 ViewerLink::~ViewerLink() {
@@ -231,19 +231,13 @@ std::string ViewerLink::TakeCommand() {
   return std::exchange(command_, {});
 }
 
-std::string ViewerLink::Line() {
-  std::lock_guard<std::mutex> guard(lock_);
-  return line_;
-}
-
-void ViewerLink::Loop() {
+void ViewerLink::ViewerLinkThread() {
   const SquarePattern pattern;
   while (!quit_) {
     SleepMs(RoundMs);
     std::shared_ptr<Process> p;
     {
       std::lock_guard<std::mutex> guard(lock_);
-      line_.clear();
       p = process_;
     }
     if (!p) continue;
@@ -251,10 +245,6 @@ void ViewerLink::Loop() {
     if (!ReadLine(*p, line)) {
       if (p->Eof) Forget(p, true);
       continue;
-    }
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      line_ = line;
     }
     Act(p, line, pattern);
   }

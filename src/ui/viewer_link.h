@@ -4,7 +4,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -54,12 +53,10 @@ class ViewerLink {
   // Square lines received since the last look, and the command waiting for the event loop.
   std::string TakeClicks();
   std::string TakeCommand();
-  // The last line read this round (cleared at each round's start).
-  std::string Line();
 
  private:
   struct Process;
-  void Loop();
+  void ViewerLinkThread();  // the reading thread: one line a round, answered
   bool ReadLine(Process& p, std::string& line);
   bool Write(Process& p, const std::string& text);
   void Act(const std::shared_ptr<Process>& p, const std::string& line, const SquarePattern& pattern);
@@ -70,7 +67,6 @@ class ViewerLink {
   std::shared_ptr<Process> process_;
   std::vector<std::shared_ptr<Process>> forgotten_;  // signed off: reaped once they end
   bool ended_ = false;
-  std::string line_;
   int request_ = 0;  // 0 nothing, 1 board, 2 promotion question
   std::vector<std::string> board_;
   bool awaiting_ = false, asked_ = false;
