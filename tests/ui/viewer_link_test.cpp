@@ -114,6 +114,23 @@ TEST_F(ViewerLinkTest, StartLinesThenTheBoardAtTheNextOk) {
   EXPECT_EQ(log[150], "0");  // slid, not drawn statically
 }
 
+// A line ended by a carriage return and a line feed is one line: each "ok" fetches one data line.
+TEST_F(ViewerLinkTest, CrLfEndsOneLine) {
+  Install("read 144\ngo moved\nsay ok\r\nread 1\nsay ok\r\nsay ok\r\n");
+  Choose(MenuHumanVsHuman);
+  SwitchOn();
+  ASSERT_TRUE(LogHas(144));
+  Clicks({"e2", "e4"});
+  Go("moved");
+  ASSERT_TRUE(LogHas(147));
+  for (int i = 0; i < 30; ++i) RunRound(d);
+  const std::vector<std::string> log = Log();
+  ASSERT_EQ(log.size(), 147u);
+  EXPECT_EQ(log[144], "brett_neu");
+  EXPECT_EQ(std::count(log[145].begin(), log[145].end(), ' '), 92);
+  EXPECT_EQ(log[146], std::to_string(A1 + 12 + 4));
+}
+
 // A pending board waits behind the promotion question; the viewer's "5" makes a rook.
 TEST_F(ViewerLinkTest, PromotionQuestionGoesBeforeAPendingBoard) {
   Install("read 144\ngo ready\nsleep 300\nsay ok\nread 1\nsay 5\nsay ok\nread 1\n");
