@@ -74,7 +74,8 @@ class ViewerLinkTest : public DesktopFixture {
   void WhenChooserUp(int button) {
     auto* timer = new QTimer(d.Ui.WindowWidget(MainWindow));
     QObject::connect(timer, &QTimer::timeout, timer, [this, timer, button] {
-      if (!d.Ui.WindowExists(SecondWindow)) return;
+      // The window may be up before its buttons are.
+      if (!d.Ui.WindowExists(SecondWindow) || !d.Ui.GadgetWidget(button)) return;
       timer->stop();
       timer->deleteLater();
       Press(button);
