@@ -4,6 +4,7 @@
 #include "search/search.h"
 #include "ui/assets.h"
 #include "ui/desktop.h"
+#include "ui/viewer_link.h"
 
 #include <QImage>
 
@@ -188,7 +189,10 @@ void DrawBoard(Desktop& d) {
   const QSize inner = d.Ui.InnerSize(MainWindow);
   s.ScreenWidth = inner.width() - 556;
   s.ScreenHeight = inner.height() - 279;
-  if (!d.Ui.ScreenOpen() || s.ScreenWidth <= 0 || s.ScreenHeight <= 0) return;
+  if (!d.Ui.ScreenOpen() || s.ScreenWidth <= 0 || s.ScreenHeight <= 0) {
+    HandBoardToViewer(d);
+    return;
+  }
   ScaleSprites(d);
   d.Ui.DrawScaledSprite(0, 0, 0);
   d.Ui.CaptureSprite(BareBoard, 0, 0, s.ScreenWidth, s.ScreenHeight);
@@ -214,6 +218,7 @@ void DrawBoard(Desktop& d) {
 
   d.Ui.Flip();
   d.Ui.CaptureSprite(ScreenSnapshot, 0, 0, s.ScreenWidth, s.ScreenHeight);
+  HandBoardToViewer(d);
 }
 
 void ResizeBoard(Desktop& d) {

@@ -8,6 +8,7 @@
 #include "ui/desktop_interface.h"
 #include "ui/event_loop.h"
 #include "ui/move_entry.h"
+#include "ui/viewer_link.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -191,6 +192,7 @@ void StartUp(Desktop& d, const StartOptions& options) {
   d.State.RedrawMode = 0;
 
   ScanOpeningBook(d);
+  d.Viewer = std::make_shared<ViewerLink>();
 
   d.State.BoardFlipped = 0;
   d.State.MarkerSprite = 13;
@@ -205,6 +207,7 @@ void StartUp(Desktop& d, const StartOptions& options) {
 
 void ShutDown(Desktop& d) {
   d.Running = false;
+  StopViewerLink(d);
   d.Ui.CloseScreen();
   for (int sprite = 0; sprite <= BareBoard; ++sprite) d.Ui.FreeSprite(sprite);
   for (QImage& image : d.Images) image = QImage();

@@ -75,6 +75,8 @@ struct StartOptions {
   bool RaisePriority = true;
 };
 
+class ViewerLink;
+
 struct Desktop {
   Platform Ui;  // needs the QApplication
   UiState State;
@@ -85,6 +87,7 @@ struct Desktop {
   PgnGames Pgn;         // the PGN file indexed last
   std::string PgnFile;  // its path: "+" moves it into "fertig"
   bool Running = false;
+  std::shared_ptr<ViewerLink> Viewer;  // the 3D board link, with its reading thread
 };
 
 // The start-up sequence, once, before any event is taken.

@@ -16,6 +16,7 @@
 #include "ui/position_files.h"
 #include "ui/search_info.h"
 #include "ui/setup_window.h"
+#include "ui/viewer_link.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -133,6 +134,8 @@ void Flip(Desktop& d) {
   DrawStatically(d);
 }
 
+}  // namespace
+
 void DispatchMenu(Desktop& d, int item) {
   Search& s = *d.Engine;
   switch (item) {
@@ -193,10 +196,15 @@ void DispatchMenu(Desktop& d, int item) {
     case MenuPasteFen:
       PasteFen(d);
       break;
+    case Menu3dBoard:
+      ToggleViewer(d);
+      break;
     default:  // "Stop" has done its work by stopping the search
       break;
   }
 }
+
+namespace {
 
 void DispatchGadget(Desktop& d, int gadget) {
   switch (gadget) {
@@ -456,6 +464,7 @@ bool RunRound(Desktop& d) {
     TickClock(d);
   }
   Dispatch(d, e);
+  if (!d.State.CloseRequested) ServeViewer(d);
   if (!d.State.CloseRequested) HiddenKeys(d);
   if (!d.State.CloseRequested && d.State.ClickInput.size() >= 4) MoveAttempt(d);
   if (d.State.CloseRequested) d.Running = false;

@@ -14,6 +14,9 @@ void NewGameSetup(Desktop& d);
 // Draws the board as it stands, without sliding the last move.
 void DrawStatically(Desktop& d);
 
+// A chosen menu item's command.
+void DispatchMenu(Desktop& d, int item);
+
 // A legal move of the side to move, entered by the user (clicked or typed; a promotion with its
 // piece): played, recorded, shown, then the computer's turn.
 void PlayEnteredMove(Desktop& d, const Move& m);

@@ -3,6 +3,7 @@
 #include "ui/assets.h"
 #include "ui/board_view.h"
 #include "ui/desktop.h"
+#include "ui/viewer_link.h"
 
 #include <QImage>
 
@@ -66,6 +67,8 @@ int ChoiceTyped(const std::string& typed) {
 }  // namespace
 
 int PromotionChooser(Desktop& d) {
+  // A running viewer is asked first; the chooser opens when it gave no answer in time.
+  if (const int kind = AskViewerForPromotion(d)) return kind;
   const int side = d.Pos->Searching && d.Engine ? d.Engine->Scratch().SideToMove : d.Pos->SideToMove;
   OpenChooser(d, side);
   d.Ui.TypedSinceLastLook();  // keys typed before the question are no answer to it
@@ -83,7 +86,9 @@ int PromotionChooser(Desktop& d) {
       kept.push_back(e);  // the board must still follow the window
     }
     if (choice < 0) choice = ChoiceTyped(d.Ui.TypedSinceLastLook());
+    if (const int kind = ViewerPromotionAnswer(d); choice < 0 && kind != 0) choice = kind - KindPromoteQueen;
   }
+  EndViewerPromotion(d);
   d.Ui.CloseWindow(SecondWindow);
   for (const Event& e : kept) d.Ui.PostEvent(e);
   return KindPromoteQueen + choice;
