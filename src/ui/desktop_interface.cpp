@@ -69,10 +69,7 @@ void DesktopInterface::DrawBoard() { ui::DrawBoard(D); }
 
 void DesktopInterface::ShowMessage(std::string_view text) { ui::ShowMessage(D, text); }
 
-void DesktopInterface::Wait(int ms) {
-  QDeadlineTimer deadline(ms);
-  while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+void DesktopInterface::Wait(int ms) { D.Ui.Pause(ms); }
 
 void DesktopInterface::AnalysisUnchecked() {
   D.Ui.SetMenuChecked(MenuAnalysis, false);

@@ -33,11 +33,6 @@ constexpr int IllegalFlashMs = 500;
 // "Fehler" for a clicked pair that is no move: the info list's sixth row, beside the board.
 constexpr int ErrorRow = 5;
 
-// Qt's events flow meanwhile; the program's own events wait in the queue.
-void Pause(int ms) {
-  QDeadlineTimer deadline(ms);
-  while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 void ShowError(Desktop& d, const char* text) {
   while (d.Ui.RowCount(InfoList) <= ErrorRow) d.Ui.AddRow(InfoList, {""});
@@ -329,7 +324,7 @@ void FlashIllegalMove(Desktop& d, const Move& m) {
     d.State.MarkerSprite = 14;
     DrawStatically(d);
     d.State.MarkerSprite = 13;
-    Pause(IllegalFlashMs);
+    d.Ui.Pause(IllegalFlashMs);
     pos.MoveFrom = r.To;
     pos.MoveTo = r.From;
     DrawStatically(d);

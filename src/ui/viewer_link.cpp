@@ -375,12 +375,6 @@ void ViewerLink::Forget(const std::shared_ptr<Process>& p, bool ended) {
 
 namespace {
 
-// Qt's events flow meanwhile; the program's own wait in the queue.
-void Wait(int ms) {
-  QDeadlineTimer deadline(ms);
-  while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 bool ViewerRuns(Desktop& d) { return d.Viewer && d.Viewer->Running(); }
 
 }  // namespace
@@ -413,17 +407,17 @@ void ServeViewer(Desktop& d) {
   d.State.ClickInput += d.Viewer->TakeClicks();
   const std::string command = d.Viewer->TakeCommand();
   if (command == "neue_partie") {
-    Wait(CommandWaitMs);
+    d.Ui.Pause(CommandWaitMs);
     DispatchMenu(d, MenuNewGame);
   } else if (command == "zug_zurueck") {
     // One move, whatever button was pressed last.
     TakeBackMove(d);
-    Wait(CommandWaitMs);
+    d.Ui.Pause(CommandWaitMs);
   } else if (command == "zug_vor") {
     ForwardMove(d);
-    Wait(CommandWaitMs);
+    d.Ui.Pause(CommandWaitMs);
   } else if (command == "ziehen") {
-    Wait(CommandWaitMs);
+    d.Ui.Pause(CommandWaitMs);
     DispatchMenu(d, MenuComputerMove);
   }
 }
