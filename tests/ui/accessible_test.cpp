@@ -1,5 +1,6 @@
 // What screen readers get from the main window: the board as a table of named squares in the
 // board's orientation, read from the pieces as last drawn, and names for the other gadgets.
+#include "desktop_fixture.h"
 #include "ui/board_accessible.h"
 #include "ui/board_view.h"
 #include "ui/desktop.h"
@@ -21,11 +22,7 @@ class AccessibleTest : public testing::Test {
  protected:
   void SetUp() override {
     QFile(dir.filePath("buch")).open(QIODevice::WriteOnly);
-    StartOptions options;
-    options.Folder = dir.path().toStdString();
-    options.TableEntries = 1 << 12;
-    options.RaisePriority = false;
-    StartUp(d, options);
+    StartInFolder(d, dir, 1 << 12);
     // The start position as the board drawing leaves it.
     const int back[8] = {12, 15, 16, 13, 14, 16, 15, 12};
     for (int file = 0; file < 8; ++file) {

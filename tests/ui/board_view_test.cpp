@@ -1,6 +1,7 @@
 // The board screen: where pieces and markers are drawn and how big, the slide of the last move,
 // the marker trail, resizing, real clicks and drags turned into squares, the marks of the move
 // being entered and the promotion chooser.
+#include "desktop_fixture.h"
 #include "ui/board_view.h"
 
 #include "board/fen.h"
@@ -30,11 +31,7 @@ class BoardViewTest : public testing::Test {
   void SetUp() override {
     QFile(dir.filePath("buch")).open(QIODevice::WriteOnly);  // an empty book: no message on start
     d.Ui.SetMessageAnswerer([](MessageKind, const std::string&, const std::string&) { return true; });
-    StartOptions options;
-    options.Folder = dir.path().toStdString();
-    options.TableEntries = 1 << 12;
-    options.RaisePriority = false;
-    StartUp(d, options);
+    StartInFolder(d, dir, 1 << 12);
   }
   void TearDown() override { ShutDown(d); }
 

@@ -1,6 +1,7 @@
 // Playing levels and clocks on the real program: the "Spielstufe" dialog driven by mouse and
 // keyboard from the menu, the clock labels as the loop's rounds advance them, and the limits the
 // computer's search then obeys. The clocks read a counter the tests move by hand.
+#include "desktop_fixture.h"
 #include "ui/clocks.h"
 
 #include "search/search.h"
@@ -45,11 +46,7 @@ class ClockTest : public testing::Test {
       return true;
     });
     d.State.ClockMillis = [this] { return now; };
-    StartOptions options;
-    options.Folder = dir.path().toStdString();
-    options.TableEntries = 1 << 16;
-    options.RaisePriority = false;
-    StartUp(d, options);
+    StartInFolder(d, dir, 1 << 16);
   }
 
   QTreeWidget* Tree() { return qobject_cast<QTreeWidget*>(d.Ui.GadgetWidget(LevelTree)); }

@@ -22,6 +22,15 @@
 
 namespace zf::ui {
 
+// The program started in the test's folder, with small tables and the priority left alone.
+inline void StartInFolder(Desktop& d, const QTemporaryDir& dir, int64_t tableEntries = 1 << 12) {
+  StartOptions options;
+  options.Folder = dir.path().toStdString();
+  options.TableEntries = tableEntries;
+  options.RaisePriority = false;
+  StartUp(d, options);
+}
+
 class DesktopFixture : public testing::Test {
  protected:
   void SetUp() override {
@@ -38,11 +47,7 @@ class DesktopFixture : public testing::Test {
       requesters.push_back(title);
       return chosenFile;
     });
-    StartOptions options;
-    options.Folder = dir.path().toStdString();
-    options.TableEntries = 1 << 16;
-    options.RaisePriority = false;
-    StartUp(d, options);
+    StartInFolder(d, dir, 1 << 16);
     d.Engine->MoveTimeLimit = 100;
   }
 

@@ -1,5 +1,6 @@
 // The program's own message window: its look, the only way out through "OK", and the click it
 // hands on to the window under the mouse afterwards.
+#include "desktop_fixture.h"
 #include "ui/message_window.h"
 
 #include "ui/desktop.h"
@@ -28,11 +29,7 @@ class MessageWindowTest : public testing::Test {
  protected:
   void SetUp() override {
     d.Ui.SetMessageAnswerer([](MessageKind, const std::string&, const std::string&) { return true; });
-    StartOptions options;
-    options.Folder = dir.path().toStdString();
-    options.TableEntries = 1 << 12;
-    options.RaisePriority = false;
-    StartUp(d, options);
+    StartInFolder(d, dir, 1 << 12);
   }
   void TearDown() override { ShutDown(d); }
 

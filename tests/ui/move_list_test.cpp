@@ -1,4 +1,5 @@
 // The move list on the real program's gadget, and stepping back and forward through the record.
+#include "desktop_fixture.h"
 #include "ui/move_list.h"
 
 #include "board/fen.h"
@@ -26,11 +27,7 @@ class MoveListTest : public testing::Test {
  protected:
   void SetUp() override {
     d.Ui.SetMessageAnswerer([](MessageKind, const std::string&, const std::string&) { return true; });
-    StartOptions options;
-    options.Folder = dir.path().toStdString();
-    options.TableEntries = 1 << 12;
-    options.RaisePriority = false;
-    StartUp(d, options);
+    StartInFolder(d, dir, 1 << 12);
   }
   void TearDown() override { ShutDown(d); }
 

@@ -1,5 +1,6 @@
 // PGN files on the real program: indexed, listed in their window, a game chosen and replayed;
 // the book grown from them by "+", listed by "l-"; the game saved as PGN and opened again.
+#include "desktop_fixture.h"
 #include "ui/desktop.h"
 
 #include "board/types.h"
@@ -63,11 +64,7 @@ class PgnListTest : public testing::Test {
       messages.push_back(title + ": " + text);
       return true;
     });
-    StartOptions options;
-    options.Folder = dir.path().toStdString();
-    options.TableEntries = 1 << 16;
-    options.RaisePriority = false;
-    StartUp(d, options);
+    StartInFolder(d, dir, 1 << 16);
     d.Engine->MoveTimeLimit = 100;
     Choose(MenuHumanVsHuman);
     Settle();

@@ -1,5 +1,6 @@
 // The search information list under the board: the header as a status line and the log of lines,
 // newest on top, written by a real search through the program's interface.
+#include "desktop_fixture.h"
 #include "ui/search_info.h"
 
 #include "search/search.h"
@@ -26,11 +27,7 @@ class SearchInfoTest : public testing::Test {
  protected:
   void SetUp() override {
     d.Ui.SetMessageAnswerer([](MessageKind, const std::string&, const std::string&) { return true; });
-    StartOptions options;
-    options.Folder = dir.path().toStdString();
-    options.TableEntries = 1 << 14;
-    options.RaisePriority = false;
-    StartUp(d, options);
+    StartInFolder(d, dir, 1 << 14);
   }
   void TearDown() override { ShutDown(d); }
 

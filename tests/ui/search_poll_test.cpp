@@ -1,5 +1,6 @@
 // The search's poll in the desktop program: a long search takes what the user does in the window
 // and stops for it.
+#include "desktop_fixture.h"
 #include "search/search.h"
 #include "ui/desktop.h"
 
@@ -33,11 +34,7 @@ TEST(SearchPoll, LongSearchStopsForAMenuChoiceAClickOrTheCloseRequest) {
     QTemporaryDir dir;
     Desktop d;
     d.Ui.SetMessageAnswerer([](MessageKind, const std::string&, const std::string&) { return true; });
-    StartOptions options;
-    options.Folder = dir.path().toStdString();
-    options.TableEntries = 1 << 14;
-    options.RaisePriority = false;
-    StartUp(d, options);
+    StartInFolder(d, dir, 1 << 14);
     QTimer::singleShot(100, [&] { c.Act(d); });
     SearchLimits limits;
     limits.Analysis = true;  // endless: only the user ends it
