@@ -326,6 +326,7 @@ TEST_F(ClockTest, BlitzTimeIsSpentByTheComputersSearch) {
   // Time passes while the computer thinks, and only then.
   // A second per look, so that even a slow (sanitised) search sees its clock move.
   d.State.ClockMillis = [this] { return d.Pos->Searching ? now += 1000 : now; };
+  d.Engine->PollInterval = 16;  // looks often enough in a slow (sanitised) search too
   Move("e2", "e4");
   ASSERT_EQ(d.Pos->Game.GameIndex, 2);
   EXPECT_LT(d.Engine->GameTimeLeft, 3000);

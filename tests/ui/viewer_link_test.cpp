@@ -26,7 +26,9 @@ class ViewerLinkTest : public DesktopFixture {
   // The stand-in as the viewer of the start folder, running these steps.
   void Install(const std::string& script) {
     fs::create_directories(Path("3d-gfx"));
-    fs::copy_file(ZF_FAKE_VIEWER, Path("3d-gfx/divuvu-3d-i"), fs::copy_options::overwrite_existing);
+    // A viewer started before may still run the old file: a new file, not the old one rewritten.
+    fs::remove(Path("3d-gfx/divuvu-3d-i"));
+    fs::copy_file(ZF_FAKE_VIEWER, Path("3d-gfx/divuvu-3d-i"));
     std::ofstream(Path("script")) << script;
     setenv("ZF_FAKE_VIEWER_SCRIPT", Path("script").c_str(), 1);
     setenv("ZF_FAKE_VIEWER_LOG", Path("log").c_str(), 1);
