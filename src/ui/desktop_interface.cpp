@@ -10,7 +10,6 @@
 #include "ui/search_info.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 namespace zf::ui {
 

@@ -18,9 +18,6 @@
 #include "ui/setup_window.h"
 #include "ui/viewer_link.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-
 #include <cstdlib>
 #include <initializer_list>
 
@@ -220,21 +217,22 @@ void DispatchGadget(Desktop& d, int gadget) {
   d.Pos->PvLength = 2;
 }
 
-// Arrow keys and Home/End step through the game as the four buttons do.
+// The keys that step through the game, and the button each stands for.
+struct SteppingKeyButton {
+  int Key;
+  int Button;
+};
+constexpr SteppingKeyButton SteppingKeys[] = {
+    {Qt::Key_Left, BackButton}, {Qt::Key_Right, ForwardButton}, {Qt::Key_Home, StartButton}, {Qt::Key_End, EndButton}};
+
 void DispatchKey(Desktop& d, int key) {
+  for (const SteppingKeyButton& k : SteppingKeys) {
+    if (k.Key == key) {
+      DispatchGadget(d, k.Button);
+      return;
+    }
+  }
   switch (key) {
-    case Qt::Key_Left:
-      DispatchGadget(d, BackButton);
-      break;
-    case Qt::Key_Right:
-      DispatchGadget(d, ForwardButton);
-      break;
-    case Qt::Key_Home:
-      DispatchGadget(d, StartButton);
-      break;
-    case Qt::Key_End:
-      DispatchGadget(d, EndButton);
-      break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
       FocusMoveEntry(d);
@@ -420,7 +418,9 @@ void DrawStatically(Desktop& d) {
 }
 
 bool SteppingKey(int key) {
-  return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End;
+  for (const SteppingKeyButton& k : SteppingKeys)
+    if (k.Key == key) return true;
+  return false;
 }
 
 void NewGameSetup(Desktop& d) {
