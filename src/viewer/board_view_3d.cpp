@@ -5,6 +5,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cmath>
 
@@ -65,6 +66,7 @@ BoardView3D::BoardView3D(QWidget* parent) : QOpenGLWidget(parent) {
   setMinimumSize(480, 400);
   frameTimer_.setInterval(16);
   connect(&frameTimer_, &QTimer::timeout, this, &BoardView3D::Tick);
+  connect(this, &QOpenGLWidget::frameSwapped, this, &BoardView3D::OnFrameSwapped);
 }
 
 BoardView3D::~BoardView3D() {
@@ -108,11 +110,10 @@ void BoardView3D::Tick() {
   if (animating_ && animationClock_.elapsed() >= kAnimationMs) {
     animating_ = false;
     frameTimer_.stop();
+    animationMs_ = static_cast<int>(animationClock_.elapsed());
     update();
-    if (qEnvironmentVariableIsSet("ZF_VIEWER_FPS")) {
-      std::fprintf(stderr, "divuvu-3d-i: %d frames in %lld ms of animation\n", animationFrames_,
-                   static_cast<long long>(animationClock_.elapsed()));
-    }
+    if (qEnvironmentVariableIsSet("ZF_VIEWER_FPS"))
+      std::fprintf(stderr, "divuvu-3d-i: %d frames in %d ms of animation\n", animationFrames_, animationMs_);
     emit AnimationFinished();
     return;
   }
@@ -219,12 +220,14 @@ void BoardView3D::DrawPieces() {
   }
 }
 
+QPointF BoardView3D::ToWidget(QVector3D point) const {
+  const QVector3D ndc = (Projection() * View()).map(point);
+  return QPointF((ndc.x() + 1) * width() / 2, (1 - ndc.y()) * height() / 2);
+}
+
+QPointF BoardView3D::PointOf(int square) const { return ToWidget(SquareCentre(square)); }
+
 void BoardView3D::DrawLabels() {
-  const QMatrix4x4 toClip = Projection() * View();
-  auto toWidget = [&](QVector3D p) {
-    const QVector3D ndc = toClip.map(p);
-    return QPointF((ndc.x() + 1) * width() / 2, (1 - ndc.y()) * height() / 2);
-  };
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   QFont font = painter.font();
@@ -236,8 +239,8 @@ void BoardView3D::DrawLabels() {
   const float yaw = yaw_ * kPi / 180;
   const float fileSide = std::cos(yaw) >= 0 ? 4.25f : -4.25f, rankSide = std::sin(yaw) >= 0 ? 4.25f : -4.25f;
   for (int i = 0; i < 8; ++i) {
-    const QPointF file = toWidget(QVector3D(i - 3.5f, 0.f, fileSide));
-    const QPointF rank = toWidget(QVector3D(rankSide, 0.f, 3.5f - i));
+    const QPointF file = ToWidget(QVector3D(i - 3.5f, 0.f, fileSide));
+    const QPointF rank = ToWidget(QVector3D(rankSide, 0.f, 3.5f - i));
     painter.drawText(QRectF(file.x() - 10, file.y() - 10, 20, 20), Qt::AlignCenter, QString(QChar('a' + i)));
     painter.drawText(QRectF(rank.x() - 10, rank.y() - 10, 20, 20), Qt::AlignCenter, QString(QChar('1' + i)));
   }
@@ -262,7 +265,15 @@ void BoardView3D::paintGL() {
     glFinish();
     std::fprintf(stderr, "divuvu-3d-i: board drawn %.2f ms after it came\n", sinceBoard_.nsecsElapsed() / 1e6);
   }
+  if (!boardDrawn_) shownPending_ = true;
   boardDrawn_ = true;
+}
+
+void BoardView3D::OnFrameSwapped() {
+  if (!shownPending_) return;
+  shownPending_ = false;
+  emit BoardShown(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
 int BoardView3D::SquareAt(QPointF point) const {

@@ -30,13 +30,21 @@ class BoardView3D : public QOpenGLWidget, protected QOpenGLFunctions {
   // Turns the board round to the other side.
   void Flip();
   bool Animating() const { return animating_; }
+  const BoardState& Board() const { return board_; }
+  // Frames drawn during the latest slide and how long it took.
+  int AnimationFrames() const { return animationFrames_; }
+  int AnimationMs() const { return animationMs_; }
 
   // The square under a point of the widget, or -1 off the board.
   int SquareAt(QPointF point) const;
+  // Where the centre of a square is drawn in the widget.
+  QPointF PointOf(int square) const;
 
  signals:
   void SquareClicked(int square);
   void AnimationFinished();
+  // The latest board reached the screen; steadyNs is the steady clock then, in nanoseconds.
+  void BoardShown(qint64 steadyNs);
 
  protected:
   void initializeGL() override;
@@ -59,6 +67,8 @@ class BoardView3D : public QOpenGLWidget, protected QOpenGLFunctions {
   void DrawLabels();
   QMatrix4x4 View() const;
   QMatrix4x4 Projection() const;
+  QPointF ToWidget(QVector3D point) const;
+  void OnFrameSwapped();
   static QVector3D SquareCentre(int square);
   QVector3D SquareTint(int square) const;
   void Tick();
@@ -74,7 +84,9 @@ class BoardView3D : public QOpenGLWidget, protected QOpenGLFunctions {
   QElapsedTimer animationClock_;
   QElapsedTimer sinceBoard_;  // from the latest board to its first frame, for the benchmark
   bool boardDrawn_ = true;
+  bool shownPending_ = false;  // the latest board's first frame is on its way to the screen
   int animationFrames_ = 0;  // drawn while the move slides, for the frame-rate benchmark
+  int animationMs_ = 0;
   QTimer frameTimer_;
 
   std::unique_ptr<QOpenGLShaderProgram> shader_;

@@ -1,5 +1,7 @@
 #include "viewer/viewer_window.h"
 
+#include "viewer/viewer_report.h"
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -49,6 +51,12 @@ ViewerWindow::ViewerWindow(QString screenshot, int input, int output)
   connect(view_, &BoardView3D::SquareClicked, this, [this](int square) { Request(SquareName(square)); });
   connect(view_, &BoardView3D::AnimationFinished, this, [this] {
     if (!screenshot_.isEmpty() && updatesShown_ > 0) QTimer::singleShot(150, this, &ViewerWindow::SaveScreenshot);
+    Report();
+  });
+  connect(view_, &BoardView3D::BoardShown, this, [this](qint64 steadyNs) {
+    shownNs_ = steadyNs;
+    ++boardsShown_;
+    Report();
   });
   connect(&link_, &ProgramLink::LineReceived, this, &ViewerWindow::OnLine);
   connect(&link_, &ProgramLink::Closed, this, &ViewerWindow::close);
@@ -82,6 +90,7 @@ void ViewerWindow::OnLine(const std::string& line) {
       break;
     case ViewerProtocol::Event::Promotion:
       promotionBar_->show();
+      QTimer::singleShot(0, this, &ViewerWindow::Report);  // once the bar has its place
       break;
     default:
       break;
@@ -109,6 +118,39 @@ void ViewerWindow::Request(const std::string& command) {
 void ViewerWindow::ChoosePromotion(int code) {
   promotionBar_->hide();
   link_.Send(ViewerProtocol::PromotionAnswer(code));
+  Report();
+}
+
+void ViewerWindow::SetReportFile(QString path) {
+  report_ = std::move(path);
+  Report();
+}
+
+void ViewerWindow::Report() {
+  if (report_.isEmpty()) return;
+  ViewerReport report;
+  report.shownNs = shownNs_;
+  report.boards = boardsShown_;
+  report.board = view_->Board();
+  report.animating = view_->Animating();
+  report.animationFrames = view_->AnimationFrames();
+  report.animationMs = view_->AnimationMs();
+  report.promotion = promotionBar_->isVisible();
+  for (int square = 0; square < 64; ++square)
+    report.squares.push_back(view_->mapToGlobal(view_->PointOf(square)).toPoint());
+  for (QPushButton* button : findChildren<QPushButton*>())
+    if (button->isVisible()) report.buttons.emplace_back(button->text(), button->mapToGlobal(button->rect().center()));
+  if (!WriteViewerReport(report_, report)) std::fprintf(stderr, "divuvu-3d-i: cannot write %s\n", qPrintable(report_));
+}
+
+void ViewerWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  Report();
+}
+
+void ViewerWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  QTimer::singleShot(0, this, &ViewerWindow::Report);  // after the layout has placed the view
 }
 
 void ViewerWindow::SaveScreenshot() {

@@ -24,10 +24,14 @@ class ViewerWindow : public QWidget {
   // for none.
   // input, output: the pipes from and to the program.
   explicit ViewerWindow(QString screenshot = {}, int input = 0, int output = 1);
+  // A file that receives what is shown and where, after every change (see viewer_report.h).
+  void SetReportFile(QString path);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QPushButton* AddButton(QLayout* layout, const QString& text, const QString& tip, std::function<void()> action);
@@ -36,6 +40,7 @@ class ViewerWindow : public QWidget {
   void Request(const std::string& command);
   void ChoosePromotion(int code);
   void SaveScreenshot();
+  void Report();
 
   ProgramLink link_;
   ViewerProtocol protocol_;
@@ -44,6 +49,9 @@ class ViewerWindow : public QWidget {
   QTimer poll_;
   QElapsedTimer sinceStart_, sinceRequest_;
   QString screenshot_;
+  QString report_;
+  qint64 shownNs_ = 0;
+  int boardsShown_ = 0;  // the start position included
   int updatesShown_ = 0;  // boards from "brett_neu"; the start position is not photographed
   bool closing_ = false;
 };
