@@ -2,14 +2,15 @@
 # Pictures of the main window for README.md, made by the program itself (through ./run, on Qt's
 # offscreen platform): a game under way, its moves clicked and the computer answering, and the
 # message window. The level dialog, the set-up window and the PGN list are pictured by their tests
-# in build/tests/ui (run ./test first) and copied from there.
+# in build/tests/ui (run ./test first) and copied from there, as are the program beside its 3D
+# viewer (the test that plays through the viewer, on an X server of its own).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$root/docs"
 export QT_QPA_PLATFORM=offscreen
 "$root/run" --screenshot "$root/docs/main_window.png" --moves "a2a3 b2b4 c1b2 e2e3" 2>/dev/null
 "$root/run" --screenshot "$root/docs/message_window.png" --moves "f2f3" --message "Weis ist Schachmatt !!!" 2>/dev/null
-for picture in level_dialog setup_window pgn_list; do
+for picture in level_dialog setup_window pgn_list viewer_game viewer_promotion; do
   if [ -f "$root/build/tests/ui/$picture.png" ]; then cp "$root/build/tests/ui/$picture.png" "$root/docs/"; fi
 done
 ls -l "$root/docs"
