@@ -324,8 +324,9 @@ TEST_F(ClockTest, BlitzTimeIsSpentByTheComputersSearch) {
   d.Engine->GameTimeLeft = 3000;  // a short game: a tenth of a second a move
   d.Engine->MoveTimeLimit = 100;
   // Time passes while the computer thinks, and only then.
-  // A second per look, so that even a slow (sanitised) search sees its clock move.
-  d.State.ClockMillis = [this] { return d.Pos->Searching ? now += 1000 : now; };
+  // Over a second per look, so that one look moves the clock: a slow (sanitised) search on a busy
+  // machine may end its first iteration, out of time, after a single look.
+  d.State.ClockMillis = [this] { return d.Pos->Searching ? now += 1001 : now; };
   d.Engine->PollInterval = 16;  // looks often enough in a slow (sanitised) search too
   Move("e2", "e4");
   ASSERT_EQ(d.Pos->Game.GameIndex, 2);
