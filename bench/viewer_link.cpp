@@ -64,11 +64,7 @@ struct Bench {
     }
     return true;
   }
-  std::array<int, 64> Board() const {
-    std::array<int, 64> board{};
-    for (int square = 0; square < 64; ++square) board[square] = D.Pos->Board[zf::A1 + square % 8 + 12 * (square / 8)];
-    return board;
-  }
+  std::array<int, 64> Board() const { return zf::testing::SquaresOfBoard(D.Pos->Board); }
   // The viewer shows the program's board, newer than the count given.
   std::optional<ViewerShows> Shown(int boardsBefore) const {
     auto shows = ViewerShows::Read(Report);

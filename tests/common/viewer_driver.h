@@ -3,6 +3,8 @@
 // (ZF_VIEWER_REPORT), and xdotool clicks and moves windows through the X server. Free of the test
 // framework, so that the benchmarks use it too.
 
+#include "viewer/viewer_protocol.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -61,6 +63,14 @@ struct ViewerShows {
     return v;
   }
 };
+
+// The program's 144-cell board as the viewer's squares a1..h8, to compare with what it shows.
+inline std::array<int, 64> SquaresOfBoard(const int* cells) {
+  std::array<int, 64> squares{};
+  for (int cell = 0; cell < 144; ++cell)
+    if (const int square = zf::viewer::SquareOfCell(cell); square >= 0) squares[square] = cells[cell];
+  return squares;
+}
 
 // A left click at a point of the screen, as the mouse would make it.
 inline bool XClick(ViewerShows::Point at) {

@@ -3,6 +3,7 @@
 // mouse would, and a move on the main board that the viewer follows. What the viewer shows is read
 // from its report file and compared with the program's own board after every step.
 #include "desktop_fixture.h"
+#include "distinct_colours.h"
 #include "viewer_driver.h"
 
 #include "ui/fen_clipboard.h"
@@ -17,7 +18,6 @@
 #include <QScreen>
 
 #include <cstdlib>
-#include <set>
 
 namespace zf::ui {
 namespace {
@@ -59,11 +59,7 @@ class ViewerGameTest : public DesktopFixture {
 
   std::optional<ViewerShows> Shows() const { return ViewerShows::Read(report); }
 
-  std::array<int, 64> ProgramBoard() const {
-    std::array<int, 64> board{};
-    for (int square = 0; square < 64; ++square) board[square] = d.Pos->Board[A1 + square % 8 + 12 * (square / 8)];
-    return board;
-  }
+  std::array<int, 64> ProgramBoard() const { return zf::testing::SquaresOfBoard(d.Pos->Board); }
 
   // The viewer shows the program's board, newer than the one counted before, and has settled.
   bool InStep(int boardsBefore) {
@@ -126,14 +122,6 @@ class ViewerGameTest : public DesktopFixture {
   std::string report;
 };
 
-// Distinct colours in a coarse grid of a part of a picture: a blank window has a few.
-size_t Colours(const QImage& image, QRect part) {
-  std::set<QRgb> seen;
-  for (int y = part.top(); y < part.bottom(); y += 7)
-    for (int x = part.left(); x < part.right(); x += 7) seen.insert(image.pixel(x, y) & 0xf0f0f0);
-  return seen.size();
-}
-
 TEST_F(ViewerGameTest, AGamePlayedThroughTheViewersClicksAndButtons) {
   StartViewer();
 
@@ -150,8 +138,8 @@ TEST_F(ViewerGameTest, AGamePlayedThroughTheViewersClicksAndButtons) {
   EXPECT_EQ(Piece("g1"), 0);
   SaveScreen("viewer_game.png");
   const QImage screen = Screen();
-  EXPECT_GT(Colours(screen, QRect(0, 0, 1024, 780)), 40u) << "the main window looks blank";
-  EXPECT_GT(Colours(screen, QRect(kViewerX, 0, 880, 700)), 40u) << "the 3D view looks blank";
+  EXPECT_GT(zf::testing::DistinctColours(screen, QRect(0, 0, 1024, 780)), 40u) << "the main window looks blank";
+  EXPECT_GT(zf::testing::DistinctColours(screen, QRect(kViewerX, 0, 880, 700)), 40u) << "the 3D view looks blank";
 
   // The viewer's buttons: one move back, forward again, the computer moves for us.
   const auto afterThree = ProgramBoard();
@@ -164,7 +152,7 @@ TEST_F(ViewerGameTest, AGamePlayedThroughTheViewersClicksAndButtons) {
   // Clicks on two empty squares are no move: nothing happens to the game.
   std::vector<std::string> empty;
   for (int square = 16; square < 48 && empty.size() < 2; ++square)
-    if (ProgramBoard()[square] == 0) empty.push_back(std::string{char('a' + square % 8), char('1' + square / 8)});
+    if (ProgramBoard()[square] == 0) empty.push_back(zf::viewer::SquareName(square));
   ClickInViewer(empty[0]);
   ClickInViewer(empty[1]);
   Settle();

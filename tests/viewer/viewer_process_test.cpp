@@ -2,6 +2,7 @@
 // update over its pipes, draws them, and says goodbye with "HERE 0" when its input ends or it is
 // told to stop.
 #include "child_process.h"
+#include "distinct_colours.h"
 #include "start_position.h"
 
 #include <QImage>
@@ -13,7 +14,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 
 namespace zf::viewer {
 namespace {
@@ -36,14 +36,6 @@ std::unique_ptr<ChildProcess> StartViewer(const std::string& screenshot, pid_t* 
 
 void SendStartLines(ChildProcess& viewer) {
   for (int code : testing::StartCells()) ASSERT_TRUE(viewer.Send(std::to_string(code)));
-}
-
-// Distinct colours in a coarse grid: a blank or failed frame has one or two.
-size_t Colours(const QImage& image) {
-  std::set<QRgb> seen;
-  for (int y = 0; y < image.height(); y += 7)
-    for (int x = 0; x < image.width(); x += 7) seen.insert(image.pixel(x, y) & 0xf0f0f0);
-  return seen.size();
 }
 
 TEST(ViewerProgram, FollowsABoardUpdateAndSaysGoodbyeWhenItsInputEnds) {
@@ -74,7 +66,7 @@ TEST(ViewerProgram, FollowsABoardUpdateAndSaysGoodbyeWhenItsInputEnds) {
   }
   ASSERT_FALSE(image.isNull()) << "no picture of the 3D view";
   EXPECT_GT(image.width(), 400);
-  EXPECT_GT(Colours(image), 40u) << "the picture looks blank";
+  EXPECT_GT(zf::testing::DistinctColours(image, image.rect()), 40u) << "the picture looks blank";
 
   viewer->CloseInput();
   EXPECT_TRUE(viewer->WaitFor("HERE 0", 10000));
