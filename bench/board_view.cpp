@@ -1,8 +1,9 @@
 // Costs of drawing the board in the desktop program on the offscreen platform. A drawing ends with
 // a flip, which keeps the display's pace (about 16.7 ms a frame), so the time the drawing itself
 // takes is measured with the flip's wait taken out: frames are drawn once a period has passed.
-#include "ui/board_view.h"
-#include "ui/desktop.h"
+#include "ui/board/board_view.h"
+#include "ui/commands/startup.h"
+#include "ui/state/desktop.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -3,8 +3,9 @@
 // drawing a page after a jump through the list, and the peak resident memory.
 //
 //   zf_pgn_list_bench FILE.pgn
-#include "ui/desktop.h"
-#include "ui/pgn_list.h"
+#include "ui/commands/startup.h"
+#include "ui/state/desktop.h"
+#include "ui/windows/pgn_list.h"
 
 #include <QApplication>
 #include <QScrollBar>

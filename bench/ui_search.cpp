@@ -7,9 +7,10 @@
 #include "board/fen.h"
 #include "engine/uci.h"
 #include "search/search.h"
-#include "ui/board_view.h"
-#include "ui/desktop.h"
-#include "ui/desktop_interface.h"
+#include "ui/board/board_view.h"
+#include "ui/commands/startup.h"
+#include "ui/state/desktop.h"
+#include "ui/game/desktop_interface.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,10 +4,13 @@
 // moment on the same steady clock), and split where the main board has drawn the move, which hands
 // the board to the viewer. Also the viewer's frames per second while each move slides.
 //   zf_viewer_link_bench VIEWER [ROUNDS]   ROUNDS times the same 24 plies, a new game before each
-#include "ui/board_view.h"
-#include "ui/desktop.h"
-#include "ui/event_loop.h"
-#include "ui/viewer_link.h"
+#include "ui/board/board_view.h"
+#include "ui/commands/startup.h"
+#include "ui/commands/viewer_commands.h"
+#include "ui/state/desktop.h"
+#include "ui/commands/event_loop.h"
+#include "ui/game/game.h"
+#include "ui/link/viewer_link.h"
 #include "viewer_driver.h"
 
 #include <QApplication>

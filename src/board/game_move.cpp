@@ -106,6 +106,12 @@ bool Attempt(Position& pos, const Move& m, int* kind, int* captured) {
 
 }  // namespace
 
+int EnPassantTarget(const Position& pos) {
+  const int pawn = pos.SideToMove == White ? BlackPawn : WhitePawn;
+  if (pos.MoveTo == 0 || std::abs(pos.MoveFrom - pos.MoveTo) != 2 * RankStep || pos.Board[pos.MoveTo] != pawn) return 0;
+  return (pos.MoveFrom + pos.MoveTo) / 2;
+}
+
 bool IsLegalGameMove(Position& pos, const Move& m) {
   assert(!pos.Searching && "a game move on a position deep in a running search");
   PositionSave before(pos, PositionSave::WithBoard);
@@ -115,6 +121,9 @@ bool IsLegalGameMove(Position& pos, const Move& m) {
 
 bool PlayGameMove(Position& pos, const Move& m) {
   assert(!pos.Searching && "a game move on a position deep in a running search");
+  int castleLostBefore = 0;
+  for (int flag = 0; flag < 4; ++flag) castleLostBefore |= pos.CastleLost[flag][1] != 0 ? 1 << flag : 0;
+  const int enPassantBefore = EnPassantTarget(pos);
   PositionSave before(pos, PositionSave::WithBoard);
   int kind = 0, captured = 0;
   if (!Attempt(pos, m, &kind, &captured)) return false;
@@ -135,7 +144,7 @@ bool PlayGameMove(Position& pos, const Move& m) {
   const bool pawnMove = kind == KindEnPassant || kind >= KindPromoteQueen || std::abs(pos.Board[m.To]) == WhitePawn;
   const int clock = captured != Empty || pawnMove ? 0 : pos.HalfmoveClock() + 1;
   if (pos.Game.GameIndex < 1 && pos.SideToMove == Black) pos.Game.GameIndex = 1;
-  pos.Game.Append({m.From, m.To, captured, kind, pos.HashWord1[1], clock});
+  pos.Game.Append({m.From, m.To, captured, kind, pos.HashWord1[1], clock, castleLostBefore, enPassantBefore});
   // The piece lists were rebuilt on the final board by the legality test.
   pos.SideToMove = 1 - pos.SideToMove;
   pos.PlyMaterial[1] = 0;

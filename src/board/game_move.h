@@ -15,6 +15,10 @@ namespace zf {
 // passing an attacked square. Returns false and leaves the position as it was otherwise.
 bool PlayGameMove(Position& pos, const Move& m);
 
+// The square an en-passant capture of the side to move would land on after the last move (MoveFrom,
+// MoveTo): 0 when the last move was no pawn double step.
+int EnPassantTarget(const Position& pos);
+
 // Whether m would be accepted by PlayGameMove; the position is left unchanged.
 bool IsLegalGameMove(Position& pos, const Move& m);
 

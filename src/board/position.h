@@ -24,6 +24,10 @@ struct GameEntry {
   int Kind = 0;
   uint32_t Key = 0;
   int HalfmoveClock = 0;  // half-moves since the last capture or pawn move, this one included
+  // What a take-back gives back: the castling rights lost before the move (bit k for CastleLost
+  // flag k) and the en-passant target square of the position before it (0: none).
+  int CastleLostBefore = 0;
+  int EnPassantBefore = 0;
 };
 
 // The moves of the game. It grows as the game does, so long games are never cut off; the search

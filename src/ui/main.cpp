@@ -1,16 +1,16 @@
 // zanderfeld: the desktop program.
-#include "ui/desktop.h"
-
 #include "board/types.h"
-#include "ui/board_view.h"
-#include "ui/event_loop.h"
-#include "ui/message_window.h"
+#include "ui/board/board_view.h"
+#include "ui/board/message_window.h"
+#include "ui/commands/event_loop.h"
+#include "ui/commands/startup.h"
+#include "ui/state/desktop.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QPainter>
 #include <QPixmap>
-#include <QTest>
 #include <QTimer>
 #include <QScreen>
 #include <QWidget>
@@ -81,7 +81,7 @@ QPixmap MessagePicture(zf::ui::Desktop& d, const std::string& text) {
       QPainter painter(&picture);
       painter.drawPixmap(message->frameGeometry().topLeft() - main->frameGeometry().topLeft(), over);
     }
-    QTest::mouseClick(d.Ui.GadgetWidget(zf::ui::MessageOkButton), Qt::LeftButton);
+    if (auto* ok = qobject_cast<QAbstractButton*>(d.Ui.GadgetWidget(zf::ui::MessageOkButton))) ok->click();
   });
   zf::ui::ShowMessage(d, text);
   return picture;

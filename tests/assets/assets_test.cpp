@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ui/assets.h"
+#include "ui/board/assets.h"
 
 namespace A = zf::assets;
 

@@ -1,9 +1,10 @@
 // What screen readers get from the main window: the board as a table of named squares in the
 // board's orientation, read from the pieces as last drawn, and names for the other gadgets.
 #include "desktop_fixture.h"
-#include "ui/board_accessible.h"
-#include "ui/board_view.h"
-#include "ui/desktop.h"
+#include "ui/board/board_accessible.h"
+#include "ui/board/board_view.h"
+#include "ui/game/clocks.h"
+#include "ui/state/desktop.h"
 
 #include <QAccessible>
 #include <QFile>

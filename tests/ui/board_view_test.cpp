@@ -2,13 +2,15 @@
 // the marker trail, resizing, real clicks and drags turned into squares, the marks of the move
 // being entered and the promotion chooser.
 #include "desktop_fixture.h"
-#include "ui/board_view.h"
+#include "ui/board/board_view.h"
 
 #include "board/fen.h"
 #include "board/types.h"
 #include "search/search.h"
-#include "ui/assets.h"
-#include "ui/desktop.h"
+#include "ui/board/assets.h"
+#include "ui/commands/startup.h"
+#include "ui/game/promotion_chooser.h"
+#include "ui/state/desktop.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,12 +2,13 @@
 // keyboard from the menu, the clock labels as the loop's rounds advance them, and the limits the
 // computer's search then obeys. The clocks read a counter the tests move by hand.
 #include "desktop_fixture.h"
-#include "ui/clocks.h"
+#include "ui/game/clocks.h"
 
 #include "search/search.h"
-#include "ui/desktop.h"
-#include "ui/desktop_interface.h"
-#include "ui/event_loop.h"
+#include "ui/state/desktop.h"
+#include "ui/game/desktop_interface.h"
+#include "ui/commands/event_loop.h"
+#include "ui/game/game.h"
 
 #include <QAction>
 #include <QTemporaryDir>

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "board/types.h"
-#include "ui/desktop.h"
-#include "ui/event_loop.h"
+#include "ui/commands/startup.h"
+#include "ui/state/desktop.h"
+#include "ui/commands/event_loop.h"
+#include "ui/game/game.h"
 
 #include <QAction>
 #include <QTemporaryDir>
@@ -114,6 +116,17 @@ class DesktopFixture : public testing::Test {
     stepper.start();
   }
 
+  // From now on the message window's OK is pressed whenever it opens; its texts go into `shown`.
+  void AnswerMessages() {
+    auto* timer = new QTimer(d.Ui.WindowWidget(MainWindow));
+    QObject::connect(timer, &QTimer::timeout, timer, [this] {
+      if (!d.Ui.WindowExists(SecondWindow) || !d.Ui.GadgetWidget(MessageOkButton)) return;
+      shown.push_back(d.Ui.GadgetText(MessageText));
+      Press(MessageOkButton);
+    });
+    timer->start(20);
+  }
+
   int Piece(const char* square) const { return d.Pos->Board[A1 + (square[0] - 'a') + 12 * (square[1] - '1')]; }
   int Entries() const { return d.Pos->Game.GameIndex; }
   std::string Cell(int gadget, int row, int column) { return d.Ui.CellText(gadget, row, column); }
@@ -122,6 +135,7 @@ class DesktopFixture : public testing::Test {
   Desktop d;
   std::vector<std::string> messages;
   std::vector<std::string> requesters;
+  std::vector<std::string> shown;  // the message window's texts, with AnswerMessages
   std::deque<bool> answers;  // for Yes/No questions, in order; true when none is left
   std::string chosenFile;    // what the file requester answers ("" = cancelled)
   QTimer stepper;

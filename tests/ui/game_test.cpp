@@ -5,8 +5,9 @@
 #include "board/fen.h"
 #include "board/types.h"
 #include "search/search.h"
-#include "ui/board_view.h"
-#include "ui/event_loop.h"
+#include "ui/board/board_view.h"
+#include "ui/commands/event_loop.h"
+#include "ui/game/game.h"
 
 #include <QAction>
 #include <QTemporaryDir>
@@ -125,7 +126,7 @@ TEST_F(GameTest, CastlingThroughAnAttackedSquareIsRefusedSilently) {
 
 TEST_F(GameTest, PromotionThroughTheChooser) {
   Choose(MenuHumanVsHuman);
-  SetPosition("8/P7/8/8/8/8/8/k6K w - - 0 1");
+  SetPosition("8/P6p/8/8/8/8/8/k6K w - - 0 1");
   WhenUp(SecondWindow, [this] { Press(1); });  // the rook
   Clicks({"a7", "a8"});
   EXPECT_FALSE(d.Ui.WindowExists(SecondWindow));

@@ -1,9 +1,10 @@
 // The program's own message window: its look, the only way out through "OK", and the click it
 // hands on to the window under the mouse afterwards.
 #include "desktop_fixture.h"
-#include "ui/message_window.h"
+#include "ui/board/message_window.h"
 
-#include "ui/desktop.h"
+#include "ui/commands/startup.h"
+#include "ui/state/desktop.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 #include "desktop_fixture.h"
 
 #include "board/fen.h"
-#include "ui/fen_clipboard.h"
-#include "ui/move_entry.h"
+#include "ui/windows/fen_clipboard.h"
+#include "ui/windows/move_entry.h"
 
 #include <QLineEdit>
 #include <QWindow>
@@ -25,7 +25,7 @@ class MoveEntryTest : public DesktopFixture {
 
 constexpr const char* AfterE4E5 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2";
 constexpr const char* Castles = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
-constexpr const char* Promotes = "8/4P1k1/8/8/8/8/8/4K3 w - - 0 1";
+constexpr const char* Promotes = "8/p3P1k1/8/8/8/8/8/4K3 w - - 0 1";
 
 TEST_F(MoveEntryTest, TypedMovesInBothLanguagesArePlayed) {
   struct Case {

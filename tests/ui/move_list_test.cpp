@@ -1,10 +1,11 @@
 // The move list on the real program's gadget, and stepping back and forward through the record.
 #include "desktop_fixture.h"
-#include "ui/move_list.h"
+#include "ui/board/move_list.h"
 
 #include "board/fen.h"
 #include "board/game_move.h"
-#include "ui/desktop.h"
+#include "ui/commands/startup.h"
+#include "ui/state/desktop.h"
 
 #include <QAbstractItemModel>
 #include <QColor>
@@ -180,8 +181,8 @@ TEST_F(MoveListTest, StepsBackAndForwardAgreeWithTheRecord) {
 TEST_F(MoveListTest, CastlingTakenBackMayCastleAgain) {
   const auto fens = Play("e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 e1g1");
   TakeBackMove(d);
-  // The queen side's right is not given back: the record cannot tell whether it was there.
-  EXPECT_EQ(ToFen(*d.Pos), fens[6].substr(0, fens[6].find(" KQkq")) + " Kkq - 4 4");
+  // Every right comes back as it was before the castling.
+  EXPECT_EQ(ToFen(*d.Pos), fens[6]);
   Move castle;
   ASSERT_TRUE(ParseUciMove("e1g1", &castle));
   EXPECT_TRUE(IsLegalGameMove(*d.Pos, castle));

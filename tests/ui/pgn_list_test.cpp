@@ -1,12 +1,13 @@
 // PGN files on the real program: indexed, listed in their window, a game chosen and replayed;
 // the book grown from them by "+", listed by "l-"; the game saved as PGN and opened again.
 #include "desktop_fixture.h"
-#include "ui/desktop.h"
+#include "ui/state/desktop.h"
 
 #include "board/types.h"
 #include "book/book.h"
-#include "ui/event_loop.h"
-#include "ui/pgn_list.h"
+#include "ui/commands/event_loop.h"
+#include "ui/game/game.h"
+#include "ui/windows/pgn_list.h"
 
 #include <QAction>
 #include <QDir>
@@ -56,16 +57,10 @@ constexpr const char* ThreeGames = R"([Event "Stadtmeisterschaft"]
 1. e4 {Königsbauer} e5 (1... c5 2. Nf3) 2. Nf3 $1 Nc6 0-1
 )";
 
-class PgnListTest : public testing::Test {
+class PgnListTest : public DesktopFixture {
  protected:
   void SetUp() override {
-    std::ofstream(Path("buch"), std::ios::binary);
-    d.Ui.SetMessageAnswerer([this](MessageKind, const std::string& title, const std::string& text) {
-      messages.push_back(title + ": " + text);
-      return true;
-    });
-    StartInFolder(d, dir, 1 << 16);
-    d.Engine->MoveTimeLimit = 100;
+    DesktopFixture::SetUp();
     Choose(MenuHumanVsHuman);
     Settle();
   }
@@ -81,27 +76,8 @@ class PgnListTest : public testing::Test {
     s << std::ifstream(path, std::ios::binary).rdbuf();
     return s.str();
   }
-
-  void Choose(int item) { d.Ui.MenuAction(item)->trigger(); }
-  void Press(int gadget) { QTest::mouseClick(d.Ui.GadgetWidget(gadget), Qt::LeftButton); }
   void Type(const char* keys) {
     for (const char* k = keys; *k; ++k) QTest::keyClick(d.Ui.WindowWidget(MainWindow)->windowHandle(), *k);
-  }
-  bool Settle() {
-    for (int guard = 0; guard < 200 && d.Ui.PendingEvents() > 0; ++guard)
-      if (!RunRound(d)) return false;
-    return RunRound(d);
-  }
-  static QPoint Centre(const char* square) {
-    return {44 + 54 * (square[0] - 'a'), 50 + 56 * (7 - (square[1] - '1'))};
-  }
-  void Clicks(std::initializer_list<const char*> squares) {
-    QWidget* client = d.Ui.ClientArea(MainWindow);
-    for (const char* s : squares) {
-      QWidget* target = client->childAt(Centre(s));
-      QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(client, Centre(s)));
-      Settle();
-    }
   }
 
   QTableView* View(int gadget) { return qobject_cast<QTableView*>(d.Ui.GadgetWidget(gadget)); }
@@ -136,17 +112,11 @@ class PgnListTest : public testing::Test {
     for (int c = 0; c < 5; ++c) cells.push_back(d.Ui.CellText(gadget, row, c));
     return cells;
   }
-  int Piece(const char* square) const { return d.Pos->Board[A1 + (square[0] - 'a') + 12 * (square[1] - '1')]; }
-  int Entries() const { return d.Pos->Game.GameIndex; }
   long BookRecords() {
     long records = -1;
     ScanBook(Path("buch"), &records);
     return records;
   }
-
-  QTemporaryDir dir;
-  Desktop d;
-  std::vector<std::string> messages;
 };
 
 TEST_F(PgnListTest, FileListedWithEloTextsAndTheChosenGameReplayed) {
@@ -379,6 +349,7 @@ TEST_F(PgnListTest, GameSavedAsPgnAndOpenedAgainToPlayOn) {
   };
   const std::string path = Path("partie.pgn");
   d.Ui.SetFileAnswerer([&](FileKind, const std::string&, const std::string&, const std::string&) { return path; });
+  AnswerMessages();
   for (const Case& c : cases) {
     Choose(MenuNewGame);
     Settle();
@@ -405,6 +376,7 @@ TEST_F(PgnListTest, GameSavedAsPgnAndOpenedAgainToPlayOn) {
     EXPECT_FALSE(d.Ui.WindowExists(SecondWindow));
   }
   EXPECT_EQ(Piece("h4"), BlackQueen);
+  EXPECT_EQ(shown, std::vector<std::string>{"Weis ist Schachmatt !!!"});  // when it was played, not replayed
 
   // Played on from an earlier move: the rest of the record gives way, the result is open again.
   Press(BackButton);

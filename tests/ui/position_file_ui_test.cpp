@@ -3,7 +3,7 @@
 #include "desktop_fixture.h"
 
 #include "board/fen.h"
-#include "ui/fen_clipboard.h"
+#include "ui/windows/fen_clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,10 +1,11 @@
 // The search information list under the board: the header as a status line and the log of lines,
 // newest on top, written by a real search through the program's interface.
 #include "desktop_fixture.h"
-#include "ui/search_info.h"
+#include "ui/board/search_info.h"
 
 #include "search/search.h"
-#include "ui/desktop.h"
+#include "ui/commands/startup.h"
+#include "ui/state/desktop.h"
 
 #include <QAbstractItemModel>
 #include <QColor>

@@ -2,7 +2,8 @@
 // and stops for it.
 #include "desktop_fixture.h"
 #include "search/search.h"
-#include "ui/desktop.h"
+#include "ui/commands/startup.h"
+#include "ui/state/desktop.h"
 
 #include <QAction>
 #include <QTemporaryDir>

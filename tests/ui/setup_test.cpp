@@ -4,7 +4,7 @@
 #include "desktop_fixture.h"
 
 #include "board/fen.h"
-#include "ui/setup_window.h"
+#include "ui/windows/setup_window.h"
 
 #include <QImage>
 #include <QPainter>

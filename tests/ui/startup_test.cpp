@@ -1,11 +1,13 @@
 // The program as it stands after start-up: the real window, gadgets, menu, board screen and book
 // scan, the defaults, and the way out through the close request.
-#include "ui/desktop.h"
-#include "ui/event_loop.h"
+#include "ui/commands/startup.h"
+#include "ui/state/desktop.h"
+#include "ui/commands/event_loop.h"
+#include "ui/game/game.h"
 
 #include "board/game_move.h"
 #include "book/book.h"
-#include "ui/board_view.h"
+#include "ui/board/board_view.h"
 
 #include <QAction>
 #include <QApplication>

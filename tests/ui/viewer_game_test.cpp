@@ -6,8 +6,9 @@
 #include "distinct_colours.h"
 #include "viewer_driver.h"
 
-#include "ui/fen_clipboard.h"
-#include "ui/viewer_link.h"
+#include "ui/windows/fen_clipboard.h"
+#include "ui/link/viewer_link.h"
+#include "ui/commands/viewer_commands.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -170,7 +171,7 @@ TEST_F(ViewerGameTest, AGamePlayedThroughTheViewersClicksAndButtons) {
 }
 
 TEST_F(ViewerGameTest, APawnPromotedThroughTheViewersChoice) {
-  ASSERT_TRUE(NewGameFromFen(d, "4k3/P7/8/8/8/8/8/4K3 w - - 0 1"));
+  ASSERT_TRUE(NewGameFromFen(d, "4k3/P6p/8/8/8/8/8/4K3 w - - 0 1"));
   Settle();
   StartViewer();
   // The program waits for the viewer's answer inside its move: the choice is clicked from a timer.

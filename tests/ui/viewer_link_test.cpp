@@ -1,9 +1,10 @@
 // The 3D board link against a scripted stand-in viewer (fake_viewer.cpp): what the program writes,
 // how it answers, what the viewer's lines do to the game, and a hostile viewer.
 #include "board/fen.h"
+#include "board/game_move.h"
 #include "desktop_fixture.h"
-#include "ui/board_view.h"
-#include "ui/viewer_link.h"
+#include "ui/board/board_view.h"
+#include "ui/link/viewer_link.h"
 
 #include <QDeadlineTimer>
 
@@ -138,7 +139,7 @@ TEST_F(ViewerLinkTest, CrLfEndsOneLine) {
 TEST_F(ViewerLinkTest, PromotionQuestionGoesBeforeAPendingBoard) {
   Install("read 144\ngo ready\nsleep 300\nsay ok\nread 1\nsay 5\nsay ok\nread 1\n");
   Choose(MenuHumanVsHuman);
-  SetPosition("8/P7/8/8/8/8/8/k6K w - - 0 1");
+  SetPosition("8/P6p/8/8/8/8/8/k6K w - - 0 1");
   SwitchOn();
   DrawStatically(d);  // a board is pending
   Go("ready");
@@ -155,7 +156,7 @@ TEST_F(ViewerLinkTest, PromotionQuestionGoesBeforeAPendingBoard) {
 TEST_F(ViewerLinkTest, SilentViewerDuringPromotionFallsBackToTheChooser) {
   Install("read 144\n");
   Choose(MenuHumanVsHuman);
-  SetPosition("8/P7/8/8/8/8/8/k6K w - - 0 1");
+  SetPosition("8/P6p/8/8/8/8/8/k6K w - - 0 1");
   SwitchOn();
   WhenChooserUp(3);  // the knight
   Clicks({"a7", "a8"});
@@ -264,6 +265,102 @@ TEST_F(ViewerLinkTest, HostileViewerNeitherFreezesNorFloodsTheGame) {
   ASSERT_TRUE(RunUntil([&] { return !d.Ui.MenuChecked(Menu3dBoard); }));
   Clicks({"d2", "d4"});
   ASSERT_TRUE(RunUntil([&] { return Entries() == 4; }));
+}
+
+// One game through clicks, typed moves, the buttons and the viewer's squares and commands, with
+// take-backs over an en-passant capture and a castling: it ends where the same moves played on a
+// fresh board end.
+TEST_F(ViewerLinkTest, GameByEveryDoorEndsInTheReplayedPosition) {
+  Install("read 144\ngo one\nsay a7a6\nread 1\ngo two\nsay zug_zurueck\nread 1\ngo three\nsay e5d6\nread 1\n"
+          "go four\nsay zug_zurueck\nread 1\n");
+  Choose(MenuHumanVsHuman);
+  SwitchOn();
+  auto type = [this](const char* move) {
+    d.Ui.SetGadgetText(MoveEntryField, move);
+    QTest::keyClick(d.Ui.GadgetWidget(MoveEntryField), Qt::Key_Return);
+    Settle();
+  };
+  Clicks({"e2", "e4"});
+  Go("one");
+  ASSERT_TRUE(RunUntil([&] { return Entries() == 2; }));
+  type("e5");
+  type("d5");
+  Clicks({"e5", "d6"});  // en passant
+  ASSERT_EQ(Entries(), 5);
+  Go("two");
+  ASSERT_TRUE(RunUntil([&] { return Entries() == 4; }));
+  EXPECT_EQ(Piece("d5"), BlackPawn);
+  Go("three");
+  ASSERT_TRUE(RunUntil([&] { return Entries() == 5; }));
+  type("Sf6");
+  Clicks({"g1", "f3"});
+  type("e6");
+  Clicks({"f1", "e2", "f8", "e7", "e1", "g1"});  // castling
+  ASSERT_EQ(Entries(), 11);
+  Go("four");
+  ASSERT_TRUE(RunUntil([&] { return Entries() == 10; }));
+  Press(BackButton);
+  Settle();
+  type("Lxd6");
+  Clicks({"e1", "g1"});  // castling again
+  Press(StartButton);
+  Settle();
+  Press(EndButton);
+  Settle();
+  Clicks({"c7", "c6"});
+  ASSERT_EQ(Entries(), 12);
+  std::unique_ptr<Position> replay = Position::Create();
+  std::string error;
+  ASSERT_TRUE(PlayUciMoves(*replay, "e2e4 a7a6 e4e5 d7d5 e5d6 g8f6 g1f3 e7e6 f1e2 f8d6 e1g1 c7c6", &error)) << error;
+  EXPECT_EQ(ToFen(*d.Pos), ToFen(*replay));
+}
+
+// Squares clicked in the viewer during the analysis are clicks like the board's: the move is tried
+// at once.
+TEST_F(ViewerLinkTest, ViewerSquaresDuringTheAnalysisArePlayedAtOnce) {
+  Install("read 144\ngo one\nsay e2e4\nread 1\n");
+  SwitchOn();
+  Choose(MenuAnalysis);
+  int entriesSeen = -1;
+  QTimer::singleShot(300, d.Ui.WindowWidget(MainWindow), [this] { Go("one"); });
+  QTimer::singleShot(2500, d.Ui.WindowWidget(MainWindow), [&] { entriesSeen = Entries(); });
+  QTimer::singleShot(3000, d.Ui.WindowWidget(MainWindow), [this] { Choose(MenuAnalysis); });  // ends it, whatever came before
+  ASSERT_TRUE(RunUntil([&] { return entriesSeen >= 0 && !d.Ui.MenuChecked(MenuAnalysis); }));
+  EXPECT_GE(entriesSeen, 1);
+  EXPECT_EQ(d.Pos->Game[0].To, A1 + 3 * 12 + 4);  // e4
+}
+
+// The viewer's commands obey the rules of the menu: refused while the computer thinks (not kept
+// for later), and while the analysis runs they end it and are carried out at once.
+TEST_F(ViewerLinkTest, ViewerCommandsFollowTheMenusRules) {
+  for (const char* command : {"neue_partie", "ziehen"}) {
+    SCOPED_TRACE(command);
+    fs::remove(Path("one"));
+    Install(std::string("read 144\ngo one\nsay ") + command + "\nread 1\n");
+    Choose(MenuNewGame);
+    Settle();
+    SwitchOn();
+    d.Engine->MoveTimeLimit = 1500;
+    QTimer::singleShot(300, d.Ui.WindowWidget(MainWindow), [this] { Go("one"); });
+    Clicks({"e2", "e4"});  // the computer thinks meanwhile
+    ASSERT_EQ(Entries(), 2);
+    ASSERT_TRUE(LogHas(145));  // the command was answered
+    for (int i = 0; i < 50; ++i) RunRound(d);
+    EXPECT_EQ(Entries(), 2);
+    Choose(Menu3dBoard);
+    Settle();
+    d.Engine->MoveTimeLimit = 100;
+  }
+  // During the analysis: "Neue Partie" at once.
+  fs::remove(Path("one"));
+  Install("read 144\ngo one\nsay neue_partie\nread 1\n");
+  SwitchOn();
+  Choose(MenuAnalysis);
+  QTimer::singleShot(300, d.Ui.WindowWidget(MainWindow), [this] { Go("one"); });
+  QTimer::singleShot(4000, d.Ui.WindowWidget(MainWindow), [this] { Choose(MenuAnalysis); });
+  ASSERT_TRUE(RunUntil([&] { return Entries() == 0; }, 3000));
+  Choose(MenuAnalysis);
+  Settle();
 }
 
 // Switched off, and at the program's end: no viewer process is left.

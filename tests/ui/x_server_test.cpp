@@ -1,7 +1,7 @@
 // The real program on a real X server (Xvfb through xvfb-run, Qt's xcb platform): it starts in a
 // folder with the default book, draws its board and quits. The picture is read back from the X
 // server, so a window that never reached the screen fails.
-#include "ui/assets.h"
+#include "ui/board/assets.h"
 
 #include <QColor>
 #include <QFile>

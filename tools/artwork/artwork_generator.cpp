@@ -23,7 +23,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "ui/assets.h"
+#include "ui/board/assets.h"
 
 namespace {
 

@@ -1,0 +1,105 @@
+#include "ui/windows/book_windows.h"
+
+#include "book/book.h"
+#include "files/book_builder.h"
+#include "ui/state/desktop.h"
+#include "ui/windows/list_keys.h"
+
+#include <QAbstractListModel>
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+namespace zf::ui {
+namespace {
+
+// The listing of a large book has millions of lines: the view reads them from here.
+class LinesModel : public QAbstractListModel {
+ public:
+  explicit LinesModel(std::vector<std::string> lines) : Lines(std::move(lines)) {}
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(Lines.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= static_cast<int>(Lines.size())) return {};
+    return QString::fromStdString(Lines[index.row()]);
+  }
+  QVariant headerData(int, Qt::Orientation, int role) const override {
+    return role == Qt::DisplayRole ? QString() : QVariant();
+  }
+
+ private:
+  std::vector<std::string> Lines;
+};
+
+void OpenProgressWindow(Desktop& d, int games) {
+  d.Ui.OpenWindow(SecondWindow, "", 0, 0, 320, 160, Centred);
+  d.Ui.AddProgressBar(SecondWindow, BookProgressBar, 10, 30, 300, 20, 1, std::max(games, 1));
+  d.Ui.AddLabel(SecondWindow, BookProgressText, 10, 60, 300, 200, "Bitte warten verarbeite Daten !", TextCentred);
+  QCoreApplication::processEvents();
+}
+
+// The records written reach the search's book at once, not only at the next new game.
+void BookChanged(Desktop& d, long records) {
+  d.State.BookEntryCount += records;
+  d.Engine->Book.Refresh(d.Engine->BookPath, d.Pos->StartKey, [] { QCoreApplication::processEvents(); });
+}
+
+}  // namespace
+
+void BookBuilderCommand(Desktop& d) {
+  const int games = d.Pgn.PgnGameCount;
+  if (games == 0) {
+    d.Ui.MessageBox("info", "Bitte laden Sie zuerst eine PGN Datei ");
+    return;
+  }
+  // The games are replayed on a board of their own: the game being played is not touched.
+  std::unique_ptr<Position> scratch = Position::Create();
+  d.State.RecordSilently = true;
+  OpenProgressWindow(d, games);
+  BookBuildCounts counts;
+  std::string error;
+  const bool written = BuildBookFromGames(*scratch, d.Pgn, d.Engine->BookPath, &counts, &error, [&d](int k, int) {
+    d.Ui.SetProgress(BookProgressBar, k);
+    if (k % 64 == 0) QCoreApplication::processEvents();
+  });
+  d.Ui.CloseWindow(SecondWindow);
+  d.State.RecordSilently = false;
+  BookChanged(d, counts.RecordsWritten);
+  if (!written) {
+    // Whole records only: "buch" holds what was written before the failure.
+    d.Ui.MessageBox("info", "Das Buch konnte nicht geschrieben werden: " + error +
+                                "\nDie PGN Datei bleibt, wo sie ist.");
+    return;
+  }
+  const std::string folder = (std::filesystem::path(d.PgnFile).parent_path() / "fertig").string();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) {
+    d.Ui.MessageBox("info", "Der Ordner \"" + folder + "\" fehlt: die PGN Datei bleibt, wo sie ist.");
+    return;
+  }
+  std::string moveError;
+  if (!MoveToFertig(d.PgnFile, &moveError))
+    d.Ui.MessageBox("info", "Die PGN Datei konnte nicht nach \"" + folder + "\" verschoben werden: " + moveError);
+}
+
+void BookListerCommand(Desktop& d) {
+  bool opened = false;
+  std::vector<std::string> lines = BookLister(d.Engine->BookPath, &opened);
+  d.Ui.OpenWindow(SecondWindow, "", 0, 0, 640, 480, Centred);
+  d.Ui.AddListView(SecondWindow, BookListView, 0, 0, 640, 480, {{"", 10000}});
+  d.Ui.SetListModel(BookListView, new LinesModel(std::move(lines)));
+  UseListKeys(d.Ui, SecondWindow, BookListView);
+  d.Ui.SetGadgetFocus(BookListView);
+  for (;;) {
+    const Event e = d.Ui.WaitEvent(-1);
+    if (e.Kind != EventKind::Close) continue;
+    if (e.Window == MainWindow) d.Ui.PostEvent(e);
+    break;
+  }
+  d.Ui.CloseWindow(SecondWindow);
+}
+
+}  // namespace zf::ui

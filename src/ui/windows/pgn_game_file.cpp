@@ -1,0 +1,102 @@
+#include "ui/windows/pgn_game_file.h"
+
+#include "board/fen.h"
+#include "board/game_move.h"
+#include "board/legality.h"
+#include "files/pgn_writer.h"
+#include "ui/game/game_end.h"
+#include "ui/game/game_record.h"
+#include "ui/state/desktop.h"
+#include "ui/windows/pgn_list.h"
+
+#include <QDate>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace zf::ui {
+
+namespace {
+
+constexpr const char* PgnPattern = "PGN (*.pgn);;Alle Dateien (*)";
+
+// Mate or stalemate after the last move decides the result; else a replayed game keeps the
+// result of its file while its moves are still those of the file, and a game going on has "*".
+std::string ResultOf(Desktop& d, Position& scratch, const std::vector<Move>& moves, const std::string& fileResult) {
+  std::string error;
+  if (SetFromFen(scratch, d.Game.StartFen, &error)) {
+    for (const Move& m : moves)
+      if (!PlayGameMove(scratch, m)) return "*";
+    if (LegalGameMoves(scratch).empty())
+      return !InCheck(scratch) ? "1/2-1/2" : scratch.SideToMove == White ? "0-1" : "1-0";
+  }
+  const bool fileGame = !d.Game.Tags.empty() && MovesText(moves) == d.Game.ReplayedMoves;
+  return fileGame && !fileResult.empty() ? fileResult : "*";
+}
+
+std::string WithPgnSuffix(std::string name) {
+  if (std::filesystem::path(name).extension().empty()) name += ".pgn";
+  return name;
+}
+
+// Written beside the target first, so that a failed write never leaves half a file in its place.
+bool WriteWhole(const std::string& path, const std::string& text) {
+  const std::string temporary = path + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush()) {
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool GameAsPgn(Desktop& d, std::string* text, std::string* error) {
+  std::unique_ptr<Position> scratch = Position::Create();
+  const std::vector<Move> moves = RecordMoves(d.Pos->Game);
+  std::vector<PgnTag> tags;
+  std::string fileResult;
+  for (const auto& [name, value] : d.Game.Tags) {
+    if (name == "Result") fileResult = value;
+    else if (name != "SetUp" && name != "FEN") tags.push_back({name, value});
+  }
+  if (d.Game.Tags.empty()) {
+    tags.push_back({"Event", "Zanderfeld Partie"});
+    tags.push_back({"Date", QDate::currentDate().toString("yyyy.MM.dd").toStdString()});
+  }
+  tags.push_back({"Result", ResultOf(d, *scratch, moves, fileResult)});
+  return WritePgnGame(*scratch, d.Game.StartFen, moves, tags, text, error);
+}
+
+void SavePgnGame(Desktop& d) {
+  const std::string chosen = d.Ui.FileRequester(FileKind::Save, "PGN speichern", "partie.pgn", PgnPattern);
+  if (chosen.empty()) return;
+  const std::string path = WithPgnSuffix(chosen);
+  std::string text, error;
+  if (!GameAsPgn(d, &text, &error)) {
+    d.Ui.MessageBox("Information", "Die Partie konnte nicht als PGN geschrieben werden: " + error);
+    return;
+  }
+  if (!WriteWhole(path, text)) d.Ui.MessageBox("Information", "Konnte Datei nicht Speichern !");
+}
+
+void OpenPgnGame(Desktop& d) {
+  const std::string chosen = d.Ui.FileRequester(FileKind::Open, "PGN-Partie öffnen", "", PgnPattern);
+  if (chosen.empty() || !IndexPgnFile(d, chosen)) return;
+  if (d.Pgn.PgnGameCount == 1) {
+    d.Pgn.PgnCurrentGame = 1;
+  } else {
+    ShowPgnList(d);
+  }
+  ReplayChosenGame(d);
+}
+
+}  // namespace zf::ui
