@@ -7,6 +7,7 @@
 #include "ui/state/desktop.h"
 
 #include <QAccessible>
+#include <QPointer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -117,10 +118,11 @@ TEST_F(AccessibleTest, FlipTurnsTheOrderOfTheSquares) {
 }
 
 TEST_F(AccessibleTest, BoardOpenedAnewIsReadableToo) {
-  QWidget* before = d.Ui.Screen();
+  // Held by a guard: a new screen may be built at the address of the one deleted.
+  const QPointer<QWidget> before = d.Ui.Screen();
   ASSERT_EQ(Board()->childCount(), 64);
   OpenBoardScreen(d);  // as a size change does
-  ASSERT_NE(d.Ui.Screen(), before);
+  ASSERT_TRUE(before.isNull() || before.data() != d.Ui.Screen());
   QAccessibleInterface* board = Board();
   ASSERT_NE(board, nullptr);
   EXPECT_EQ(board->text(QAccessible::Name), "Schachbrett");

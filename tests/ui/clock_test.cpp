@@ -38,16 +38,12 @@ class DepthRecorder : public DesktopInterface {
   std::vector<int> Depths;
 };
 
-class ClockTest : public testing::Test {
+class ClockTest : public DesktopFixture {
  protected:
   void SetUp() override {
-    std::ofstream(dir.filePath("buch").toStdString(), std::ios::binary);
-    d.Ui.SetMessageAnswerer([this](MessageKind, const std::string& title, const std::string& text) {
-      messages.push_back(title + ": " + text);
-      return true;
-    });
     d.State.ClockMillis = [this] { return now; };
-    StartInFolder(d, dir, 1 << 16);
+    DesktopFixture::SetUp();
+    d.Engine->MoveTimeLimit = 1000;  // the level's own
   }
 
   QTreeWidget* Tree() { return qobject_cast<QTreeWidget*>(d.Ui.GadgetWidget(LevelTree)); }
@@ -88,11 +84,6 @@ class ClockTest : public testing::Test {
     });
   }
 
-  bool Settle() {
-    for (int guard = 0; guard < 200 && d.Ui.PendingEvents() > 0; ++guard)
-      if (!RunRound(d)) return false;
-    return RunRound(d);
-  }
   // A second later by the counter, and a round of the loop to notice it.
   void NextSecond() {
     now += 1001;
@@ -102,10 +93,7 @@ class ClockTest : public testing::Test {
   // A move clicked on the board as drawn at the default size, white at the bottom.
   void Move(const char* from, const char* to) {
     for (const char* square : {from, to}) {
-      const QPoint p(44 + 54 * (square[0] - 'a'), 50 + 56 * ('8' - square[1]));
-      QWidget* client = d.Ui.ClientArea(MainWindow);
-      QWidget* target = client->childAt(p);
-      QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(client, p));
+      Click(square);
       RunRound(d);
     }
   }
@@ -114,10 +102,7 @@ class ClockTest : public testing::Test {
   std::string Black() { return d.Ui.GadgetText(BlackClockLabel); }
   void SetClock(int (&clock)[6], std::initializer_list<int> digits) { std::copy(digits.begin(), digits.end(), clock); }
 
-  QTemporaryDir dir;
   int64_t now = 1000000;
-  Desktop d;
-  std::vector<std::string> messages;
 };
 
 TEST_F(ClockTest, DialogListsTheLevelsUnderTheirHeadingsAndIsLeftByKeyboard) {

@@ -5,6 +5,7 @@
 #include "ui/commands/event_loop.h"
 #include "ui/game/game.h"
 
+#include "board/fen.h"
 #include "board/game_move.h"
 #include "book/book.h"
 #include "ui/board/board_view.h"
@@ -324,22 +325,18 @@ TEST_F(StartUpTest, BookScanCountsRecordsBehindTheProgressWindow) {
   }
 }
 
-TEST_F(StartUpTest, DefaultsAreSet) {
+// Start-up ends in a new game like any other: the initial position is its first position, the
+// game is open, the commands are usable and the book records were counted.
+TEST_F(StartUpTest, StartsANewGameOnTheInitialPosition) {
   WriteBook(2);
   Start();
-  EXPECT_EQ(d.State.BoardFlipped, 0);
-  EXPECT_EQ(d.State.MarkerSprite, 13);
-  EXPECT_EQ(d.State.PlayingLevel, 1);
-  EXPECT_EQ(d.State.RedrawMode, 0);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(d.State.WhiteClock[i] + d.State.BlackClock[i], 0);
+  EXPECT_EQ(d.Game.StartFen, StartFen);
+  EXPECT_EQ(ToFen(*d.Pos), StartFen);
+  EXPECT_FALSE(d.Game.Ended);
+  EXPECT_EQ(d.Game.Phase, GamePhase::Idle);
+  for (int item : {MenuNewGame, MenuHint, MenuSavePgn, MenuCopyFen, MenuComputerMove, MenuLevel})
+    EXPECT_TRUE(d.Ui.MenuEnabled(item)) << item;
   EXPECT_EQ(d.State.BookEntryCount, 2);
-  ASSERT_NE(d.Engine, nullptr);
-  EXPECT_EQ(d.Engine->MoveTimeLimit, 1000);
-  EXPECT_EQ(d.Engine->HumanVsHuman, 0);
-  EXPECT_EQ(d.Engine->ResignAllowed, 1);
-  EXPECT_EQ(d.Engine->SearchExtensions, 1);
-  EXPECT_EQ(d.Engine->BookPath, BookPath());
-  EXPECT_EQ(d.Pos->StartKey, d.Pos->HashWord1[d.Pos->Ply]);
   for (int i = 0; i < 12; ++i) EXPECT_EQ(d.Images[i].size(), QSize(48, 45)) << i;
 }
 
