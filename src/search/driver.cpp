@@ -161,6 +161,10 @@ void Search::RunRootSearch() {
 }
 
 SearchResult Search::Start(const SearchLimits& limits) {
+  // The limits are this search's alone: the fields are as they were once it returns.
+  const int moveTime = MoveTimeLimit, depth = DepthLimit, gameTime = GameTimeLeft;
+  const int hint = HintMode, analysis = AnalysisOn, book = UseBook;
+  const int64_t nodes = NodeLimit;
   MoveTimeLimit = limits.MoveTimeMs;
   DepthLimit = limits.Depth > 0 ? limits.Depth + 1 : 0;
   GameTimeLeft = limits.GameTimeMs;
@@ -172,8 +176,15 @@ SearchResult Search::Start(const SearchLimits& limits) {
   RootFilterCount = static_cast<int>(std::min<size_t>(limits.RootMoves.size(), RootFilterSize));
   std::copy_n(limits.RootMoves.begin(), RootFilterCount, RootFilter);
   SearchResult result = ComputerMove();
+  result.GameTimeLeft = GameTimeLeft;
   RootFilterCount = 0;
-  NodeLimit = std::numeric_limits<int64_t>::max();
+  MoveTimeLimit = moveTime;
+  DepthLimit = depth;
+  GameTimeLeft = gameTime;
+  HintMode = hint;
+  AnalysisOn = analysis;
+  UseBook = book;
+  NodeLimit = nodes;
   return result;
 }
 

@@ -76,6 +76,7 @@ struct SearchResult {
   Move BestMove{};  // the move played, or the hint
   int Score = 0;    // white-positive
   GameEnd End = GameEnd::None;  // with GameOver; with Played when the move mates
+  int GameTimeLeft = 0;  // after Start: what the game time limit has left once the move is made
 };
 
 class Search {
@@ -93,7 +94,8 @@ class Search {
   void SetUserInterface(UserInterface* ui);
 
   // --- The driver.
-  // Sets the limits and runs the search; what it decided comes back.
+  // The one way in for front ends: the search with these limits; what it decided comes back, and
+  // the limit fields below are as they were.
   SearchResult Start(const SearchLimits& limits);
   // The search with the limits as they stand in the fields below.
   SearchResult ComputerMove();

@@ -110,6 +110,32 @@ TEST(ComputerMove, EndOfGameIsFoundEvenWhenTheTimeIsGoneAtOnce) {
   EXPECT_EQ(a.Ui.Records, 0);
 }
 
+// Start is the one way in: its limits hold for that search alone, and a game time limit reports
+// what it has left.
+TEST(ComputerMove, StartLeavesTheLimitFieldsAsItFoundThem) {
+  Arena a("4k3/8/8/8/8/8/3Q4/4K3 w - - 0 1");
+  a.S->MoveTimeLimit = 777;
+  a.S->DepthLimit = 5;
+  a.S->GameTimeLeft = 0;
+  a.S->UseBook = 1;
+  SearchLimits limits;
+  limits.MoveTimeMs = 50;
+  limits.GameTimeMs = 3000;
+  limits.Book = false;
+  const SearchResult r = a.S->Start(limits);
+  EXPECT_EQ(r.Outcome, SearchOutcome::Played);
+  EXPECT_GT(r.GameTimeLeft, 0);
+  EXPECT_LE(r.GameTimeLeft, 3000);
+  EXPECT_EQ(a.S->MoveTimeLimit, 777);
+  EXPECT_EQ(a.S->DepthLimit, 5);
+  EXPECT_EQ(a.S->GameTimeLeft, 0);
+  EXPECT_EQ(a.S->UseBook, 1);
+  EXPECT_EQ(a.S->HintMode, 0);
+  limits.Hint = true;
+  EXPECT_EQ(a.S->Start(limits).Outcome, SearchOutcome::HintFound);
+  EXPECT_EQ(a.S->HintMode, 0);
+}
+
 TEST(ComputerMove, RepetitionOfTheGameScoresZero) {
   // Black is a queen down; its knight can go back to f6 for the third time.
   const std::string fen = "4k1n1/8/8/8/8/8/8/3QK1N1 w - - 0 1";

@@ -207,7 +207,7 @@ TEST_F(BoardViewTest, MarkerTrailCoversThePathSquareBySquare) {
     SetPosition("4k3/8/8/8/8/8/8/2B1K1N1 w - - 0 1");
     d.Pos->MoveFrom = c.From;
     d.Pos->MoveTo = c.To;
-    d.Engine->HintMode = c.HintMode;
+    d.State.SuggestionTrail = c.HintMode;
     d.State.MarkerSprite = 14;
     d.State.RedrawMode = 1;
     const uint64_t before = d.Ui.FrameCount();
@@ -224,7 +224,7 @@ TEST_F(BoardViewTest, MarkerTrailCoversThePathSquareBySquare) {
     }
     // Nothing beside the path.
     EXPECT_EQ(Extent(Shown(), colour), all);
-    d.Engine->HintMode = 0;
+    d.State.SuggestionTrail = false;
     d.State.MarkerSprite = 13;
   }
 }

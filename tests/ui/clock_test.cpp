@@ -43,7 +43,7 @@ class ClockTest : public DesktopFixture {
   void SetUp() override {
     d.State.ClockMillis = [this] { return now; };
     DesktopFixture::SetUp();
-    d.Engine->MoveTimeLimit = 1000;  // the level's own
+    d.State.LevelMoveTimeMs = 1000;  // the level's own
   }
 
   QTreeWidget* Tree() { return qobject_cast<QTreeWidget*>(d.Ui.GadgetWidget(LevelTree)); }
@@ -134,7 +134,7 @@ TEST_F(ClockTest, DialogListsTheLevelsUnderTheirHeadingsAndIsLeftByKeyboard) {
   EXPECT_EQ(selected, 1);  // the level at start
   EXPECT_FALSE(d.Ui.WindowExists(SecondWindow));
   EXPECT_EQ(d.State.PlayingLevel, 8);
-  EXPECT_EQ(d.Engine->DepthLimit, 2);
+  EXPECT_EQ(d.State.LevelDepth, 2);
 
   // Escape leaves everything as it was, even a level moved to.
   LevelMenu([&] {
@@ -144,7 +144,7 @@ TEST_F(ClockTest, DialogListsTheLevelsUnderTheirHeadingsAndIsLeftByKeyboard) {
   });
   EXPECT_FALSE(d.Ui.WindowExists(SecondWindow));
   EXPECT_EQ(d.State.PlayingLevel, 8);
-  EXPECT_EQ(d.Engine->DepthLimit, 2);
+  EXPECT_EQ(d.State.LevelDepth, 2);
 }
 
 // Each way out that takes the selected item, and the limits it sets.
@@ -171,9 +171,9 @@ TEST_F(ClockTest, EveryWayOutOfTheDialogAppliesTheSelectedLevel) {
     });
     EXPECT_FALSE(d.Ui.WindowExists(SecondWindow));
     EXPECT_EQ(d.State.PlayingLevel, c.Item);
-    EXPECT_EQ(d.Engine->MoveTimeLimit, c.MoveTime);
-    EXPECT_EQ(d.Engine->DepthLimit, c.Depth);
-    EXPECT_EQ(d.Engine->GameTimeLeft, c.GameTime);
+    EXPECT_EQ(d.State.LevelMoveTimeMs, c.MoveTime);
+    EXPECT_EQ(d.State.LevelDepth, c.Depth);
+    EXPECT_EQ(d.State.GameTimeLeftMs, c.GameTime);
   }
 }
 
@@ -187,8 +187,8 @@ TEST_F(ClockTest, HeadingIsStoredButChangesNothingUntilTheNextGameUsesTheLevelBe
 
   ChooseLevel(14);  // " Blitz "
   EXPECT_EQ(d.State.PlayingLevel, 14);
-  EXPECT_EQ(d.Engine->MoveTimeLimit, 5000);
-  EXPECT_EQ(d.Engine->GameTimeLeft, 0);
+  EXPECT_EQ(d.State.LevelMoveTimeMs, 5000);
+  EXPECT_EQ(d.State.GameTimeLeftMs, 0);
   EXPECT_EQ(Black(), "00 : 00 : 01");  // the clocks run on
   NextSecond();
   EXPECT_EQ(Black(), "00 : 00 : 02");
@@ -205,7 +205,7 @@ TEST_F(ClockTest, HeadingIsStoredButChangesNothingUntilTheNextGameUsesTheLevelBe
   Settle();
   EXPECT_EQ(Black(), "00 : 00 : 00");
   EXPECT_EQ(d.State.ClockStep, 1);
-  EXPECT_EQ(d.Engine->MoveTimeLimit, 5000);
+  EXPECT_EQ(d.State.LevelMoveTimeMs, 5000);
 }
 
 TEST_F(ClockTest, FixedTimeClocksCountUpForTheSideToMoveFromTheFirstMoveOn) {
@@ -265,7 +265,7 @@ TEST_F(ClockTest, BlitzClocksStartAtTheirTimeAndBorrowAsTheyCountDown) {
     ChooseLevel(level.Item);
     EXPECT_EQ(White(), level.Start);
     EXPECT_EQ(Black(), level.Start);
-    EXPECT_EQ(d.Engine->MoveTimeLimit, d.Engine->GameTimeLeft / 30);
+    EXPECT_EQ(d.State.LevelMoveTimeMs, d.State.GameTimeLeftMs / 30);
     Move("e2", "e4");
     NextSecond();
     EXPECT_EQ(White(), level.Start);
@@ -307,8 +307,8 @@ TEST_F(ClockTest, BlitzClockRunsOutOnceAndStopsBothClocks) {
 // The computer's clock runs while it thinks, and its move is paid from the game's time.
 TEST_F(ClockTest, BlitzTimeIsSpentByTheComputersSearch) {
   ChooseLevel(15);
-  d.Engine->GameTimeLeft = 3000;  // a short game: a tenth of a second a move
-  d.Engine->MoveTimeLimit = 100;
+  d.State.GameTimeLeftMs = 3000;  // a short game: a tenth of a second a move
+  d.State.LevelMoveTimeMs = 100;
   // Time passes while the computer thinks, and only then.
   // Over a second per look, so that one look moves the clock: a slow (sanitised) search on a busy
   // machine may end its first iteration, out of time, after a single look.
@@ -316,9 +316,9 @@ TEST_F(ClockTest, BlitzTimeIsSpentByTheComputersSearch) {
   d.Engine->PollInterval = 16;  // looks often enough in a slow (sanitised) search too
   Move("e2", "e4");
   ASSERT_EQ(d.Pos->Game.GameIndex, 2);
-  EXPECT_LT(d.Engine->GameTimeLeft, 3000);
-  EXPECT_GT(d.Engine->GameTimeLeft, 0);
-  EXPECT_EQ(d.Engine->MoveTimeLimit, 100);
+  EXPECT_LT(d.State.GameTimeLeftMs, 3000);
+  EXPECT_GT(d.State.GameTimeLeftMs, 0);
+  EXPECT_EQ(d.State.LevelMoveTimeMs, 100);
   EXPECT_LT(Black(), std::string("00 : 05 : 00"));
   EXPECT_EQ(White(), "00 : 05 : 00");
 }
@@ -336,7 +336,7 @@ TEST_F(ClockTest, DepthLevelSearchesToItsDepthWhateverTheTime) {
     ASSERT_EQ(d.Pos->Game.GameIndex, 2);
     ASSERT_FALSE(recorder.Depths.empty());
     // Shown as the depth below the root.
-    EXPECT_EQ(*std::max_element(recorder.Depths.begin(), recorder.Depths.end()), d.Engine->DepthLimit - 1);
+    EXPECT_EQ(*std::max_element(recorder.Depths.begin(), recorder.Depths.end()), d.State.LevelDepth - 1);
   }
   d.Engine->SetUserInterface(d.Hooks.get());
 }

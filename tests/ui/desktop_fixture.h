@@ -50,7 +50,7 @@ class DesktopFixture : public testing::Test {
       return chosenFile;
     });
     StartInFolder(d, dir, 1 << 16);
-    d.Engine->MoveTimeLimit = 100;
+    d.State.LevelMoveTimeMs = 100;
   }
 
   std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }

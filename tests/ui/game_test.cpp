@@ -234,7 +234,7 @@ TEST_F(GameTest, TwoClicksInterruptTheAnalysisAndPlayTheMove) {
 }
 
 TEST_F(GameTest, StopWhileThinkingPlaysNothing) {
-  d.Engine->MoveTimeLimit = 60000;
+  d.State.LevelMoveTimeMs = 60000;
   Choose(MenuComputerMove);
   Later(300, [this] {
     EXPECT_FALSE(d.Ui.MenuEnabled(MenuNewGame));
@@ -248,7 +248,7 @@ TEST_F(GameTest, StopWhileThinkingPlaysNothing) {
 }
 
 TEST_F(GameTest, MenuChoiceWhileThinkingIsHandledAfterTheSearchStops) {
-  d.Engine->MoveTimeLimit = 60000;
+  d.State.LevelMoveTimeMs = 60000;
   Choose(MenuComputerMove);
   // Of the menu only "Stop" and "Buch benutzen" are open while the computer thinks.
   Later(300, [this] { Choose(MenuUseBook); });
@@ -262,7 +262,7 @@ TEST_F(GameTest, ButtonPressedWhileThinkingIsHandledAfterTheSearchStops) {
   Choose(MenuHumanVsHuman);
   Clicks({"e2", "e4"});
   Choose(MenuHumanVsComputer);
-  d.Engine->MoveTimeLimit = 60000;
+  d.State.LevelMoveTimeMs = 60000;
   Choose(MenuComputerMove);
   Later(300, [this] { Press(BackButton); });
   Settle();
@@ -279,7 +279,7 @@ TEST_F(GameTest, ButtonPressedWhileThinkingIsHandledAfterTheSearchStops) {
 }
 
 TEST_F(GameTest, CloseWhileThinkingEndsTheProgram) {
-  d.Engine->MoveTimeLimit = 60000;
+  d.State.LevelMoveTimeMs = 60000;
   Choose(MenuComputerMove);
   Later(300, [this] { d.Ui.WindowWidget(MainWindow)->close(); });
   EXPECT_FALSE(Settle());

@@ -58,7 +58,7 @@ TEST_F(GateTest, RuleTable) {
 TEST_F(GateTest, ThinkingComputerIsNotStoppedByGreyItemsOrListClicks) {
   Clicks({"e2", "e4"});
   ASSERT_EQ(Entries(), 2);
-  d.Engine->MoveTimeLimit = 1500;
+  d.State.LevelMoveTimeMs = 1500;
   bool looked = false;
   Later(300, [&] {
     looked = true;

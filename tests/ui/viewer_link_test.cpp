@@ -340,7 +340,7 @@ TEST_F(ViewerLinkTest, ViewerCommandsFollowTheMenusRules) {
     Choose(MenuNewGame);
     Settle();
     SwitchOn();
-    d.Engine->MoveTimeLimit = 1500;
+    d.State.LevelMoveTimeMs = 1500;
     QTimer::singleShot(300, d.Ui.WindowWidget(MainWindow), [this] { Go("one"); });
     Clicks({"e2", "e4"});  // the computer thinks meanwhile
     ASSERT_EQ(Entries(), 2);
@@ -349,7 +349,7 @@ TEST_F(ViewerLinkTest, ViewerCommandsFollowTheMenusRules) {
     EXPECT_EQ(Entries(), 2);
     Choose(Menu3dBoard);
     Settle();
-    d.Engine->MoveTimeLimit = 100;
+    d.State.LevelMoveTimeMs = 100;
   }
   // During the analysis: "Neue Partie" at once.
   fs::remove(Path("one"));

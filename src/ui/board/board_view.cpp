@@ -210,7 +210,7 @@ void DrawBoard(Desktop& d) {
   }
 
   if (s.MarkerSprite == FrameMarker) {
-    if (!d.Engine || d.Engine->HintMode == 0) s.MarkerSprite = DotMarker;
+    if (!s.SuggestionTrail) s.MarkerSprite = DotMarker;
     // Both ends on the board, or the trail would never arrive.
     if (t.HasFrom && t.HasTo && s.CellWidth > 0 && s.CellHeight > 0) DrawMarkerTrail(d, t);
     s.RedrawMode = 2;

@@ -1,7 +1,6 @@
 #include "ui/game/clocks.h"
 
 #include "board/types.h"
-#include "search/search.h"
 #include "ui/state/desktop.h"
 
 namespace zf::ui {
@@ -79,11 +78,10 @@ void ShowClock(Desktop& d, int side) {
 
 void SetLevel(Desktop& d, int item) {
   const Level& level = Levels[item];
-  Search& s = *d.Engine;
-  s.MoveTimeLimit = level.MoveTimeMs;
-  s.DepthLimit = level.Depth;
-  s.GameTimeLeft = level.GameTimeMs;
   UiState& state = d.State;
+  state.LevelMoveTimeMs = level.MoveTimeMs;
+  state.LevelDepth = level.Depth;
+  state.GameTimeLeftMs = level.GameTimeMs;
   SetDigits(state.WhiteClock, level.GameTimeMs);
   SetDigits(state.BlackClock, level.GameTimeMs);
   state.ClockStep = level.GameTimeMs > 0 ? -1 : 1;

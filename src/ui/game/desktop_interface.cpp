@@ -60,7 +60,6 @@ void DesktopInterface::Wait(int ms) { D.Ui.Pause(ms); }
 
 void DesktopInterface::AnalysisUnchecked() {
   D.Ui.SetMenuChecked(MenuAnalysis, false);
-  D.Engine->AnalysisOn = 0;
 }
 
 void DesktopInterface::ClearSearchInfo() { ui::ClearSearchInfo(D); }

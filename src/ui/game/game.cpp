@@ -24,10 +24,18 @@ constexpr const char* ErrorText = "Fehler";
 
 bool AnalysisChecked(const Desktop& d) { return d.Ui.MenuChecked(MenuAnalysis); }
 
-// The engine reads the menu's options at the start of every search.
-void SyncOptions(Desktop& d) {
-  d.Engine->UseBook = d.Ui.MenuChecked(MenuUseBook) ? 1 : 0;
-  d.Engine->AnalysisOn = AnalysisChecked(d) ? 1 : 0;
+// What a search is asked for: the level's limits and the menu's options.
+SearchLimits LevelLimits(const Desktop& d) {
+  SearchLimits limits;
+  limits.MoveTimeMs = d.State.LevelMoveTimeMs;
+  // The level counts the root's ply too.
+  limits.Depth = d.State.LevelDepth > 0 ? d.State.LevelDepth - 1 : 0;
+  limits.GameTimeMs = d.State.GameTimeLeftMs;
+  // At Blitz a move gets its share of what is left.
+  if (limits.GameTimeMs > 0) limits.MoveTimeMs = limits.GameTimeMs / 30;
+  limits.Book = d.Ui.MenuChecked(MenuUseBook);
+  limits.Analysis = AnalysisChecked(d);
+  return limits;
 }
 
 int SquareNamed(const std::string& text) {
@@ -129,7 +137,9 @@ void DrawMarkedMove(Desktop& d, int from, int to) {
   pos.MoveFrom = from;
   pos.MoveTo = to;
   d.State.MarkerSprite = FrameMarker;
+  d.State.SuggestionTrail = true;
   DrawStatically(d);
+  d.State.SuggestionTrail = false;
   d.State.MarkerSprite = DotMarker;
   RestoreLastMove(d);
 }
@@ -192,14 +202,11 @@ bool AnalysisDue(const Desktop& d) {
 }
 
 void RunAnalysis(Desktop& d) {
-  Search& s = *d.Engine;
-  SyncOptions(d);
+  SearchLimits limits = LevelLimits(d);
+  limits.MoveTimeMs = AnalysisTimeMs;
   PhaseScope phase(d, GamePhase::Analysing);
-  const int saved = s.MoveTimeLimit;
-  s.MoveTimeLimit = AnalysisTimeMs;
-  s.ComputerMove();
-  s.MoveTimeLimit = saved;
-  s.StopSearch = 0;
+  d.Engine->Start(limits);
+  d.Engine->StopSearch = 0;
 }
 
 void ComputersTurn(Desktop& d) {
@@ -207,12 +214,12 @@ void ComputersTurn(Desktop& d) {
   Search& s = *d.Engine;
   const bool analysing = AnalysisChecked(d);
   if (analysing) d.Ui.SetMenuChecked(MenuAnalysis, false);
-  SyncOptions(d);
   SearchResult r;
   {
     PhaseScope phase(d, GamePhase::Thinking);
-    r = s.ComputerMove();
+    r = s.Start(LevelLimits(d));
   }
+  if (r.Outcome != SearchOutcome::NotSearched) d.State.GameTimeLeftMs = r.GameTimeLeft;
   if (analysing) d.Ui.SetMenuChecked(MenuAnalysis, true);
   if (r.Outcome == SearchOutcome::GameOver) {
     d.Game.Ended = true;
@@ -226,26 +233,21 @@ void Hint(Desktop& d) {
   // A decided game has nothing to suggest; the search would only leave its header behind.
   if (d.Game.Ended) return;
   if (const GameOutcome o = OutcomeOf(d); o != GameOutcome::Open && o < GameOutcome::Repetition) return;
-  Search& s = *d.Engine;
-  SyncOptions(d);
-  const int saved = s.MoveTimeLimit;
-  s.MoveTimeLimit = HintTimeMs;
-  s.HintMode = 1;
-  s.SearchedBefore = 0;
+  SearchLimits limits = LevelLimits(d);
+  limits.MoveTimeMs = HintTimeMs;
+  limits.Hint = true;
+  d.Engine->SearchedBefore = 0;
   SearchResult r;
   {
     PhaseScope phase(d, GamePhase::Thinking);
-    r = s.ComputerMove();
+    r = d.Engine->Start(limits);
   }
-  s.MoveTimeLimit = saved;
   if (r.Outcome == SearchOutcome::HintFound && r.BestMove.From != 0) {
-    // The trail runs over the suggestion (drawn in frames while the hint lasts); the game's last
-    // move comes back for en passant.
+    // The trail runs over the suggestion; the game's last move comes back for en passant.
     DrawMarkedMove(d, r.BestMove.From, r.BestMove.To);
   } else {
     SetSearchHeader(d, "");
   }
-  s.HintMode = 0;
 }
 
 void PlayEnteredMove(Desktop& d, const Move& m) {

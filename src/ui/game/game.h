@@ -23,8 +23,8 @@ void NewGame(Desktop& d);
 
 // Draws the board as it stands, without sliding the last move.
 void DrawStatically(Desktop& d);
-// Draws the board with the move from -> to marked by the frame trail, then the game's last move
-// is the last move again.
+// Draws the board with the suggested move from -> to marked by the frame trail, then the game's
+// last move is the last move again.
 void DrawMarkedMove(Desktop& d, int from, int to);
 void Flip(Desktop& d);
 

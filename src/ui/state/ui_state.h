@@ -17,6 +17,8 @@ struct UiState {
   // Board display.
   int BoardFlipped = 0;  // 0: white at the bottom
   int MarkerSprite = 13;  // the dot marker; 14, the frame trail, marks a suggested or refuting move
+  // The frame trail marks a suggested move: it is drawn in frames; a refuting move's trail in dots.
+  bool SuggestionTrail = false;
   int RedrawMode = 0;
   int ScreenWidth = 0, ScreenHeight = 0;
   // Which board picture sprite 0 holds (-1: none yet): it is made anew only when the flip changes,
@@ -29,6 +31,11 @@ struct UiState {
   int WhiteClock[6] = {};
   int BlackClock[6] = {};
   int ClockStep = 0;  // +1 counting up, -1 counting down, 0 stopped
+  // What the level gives the computer's move: time per move, depth in the search's count (0: none)
+  // and, at Blitz, the game time it has left.
+  int LevelMoveTimeMs = 1000;
+  int LevelDepth = 0;
+  int GameTimeLeftMs = 0;
   int64_t ClockLastTick = 0;
   // The millisecond counter the clocks read; tests put their own here.
   std::function<int64_t()> ClockMillis = [] {
