@@ -20,12 +20,13 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTableView>
-#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <cassert>
+#include <cstdio>
 
 namespace zf::ui {
 
@@ -297,19 +298,29 @@ std::string Platform::TypedSinceLastLook() {
 // ---------------------------------------------------------------------------------------------
 // Gadgets
 
-QWidget* Platform::Gadget(int gadget) const {
-  for (auto& [number, data] : Windows) {
-    if (!data->Client) continue;
-    for (QWidget* w : data->Client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      QVariant n = w->property(kGadgetProperty);
-      if (n.isValid() && n.toInt() == gadget) return w;
-    }
-  }
-  return nullptr;
+namespace {
+
+// A number nothing has: a fault of the caller's, which debug builds stop at.
+void UnknownNumber(const char* what, int number) {
+  std::fprintf(stderr, "zanderfeld: no %s has the number %d\n", what, number);
+  assert(!"an unknown gadget or menu item number");
 }
 
-QWidget* Platform::GadgetWidget(int gadget) const { return Gadget(gadget); }
-bool Platform::GadgetExists(int gadget) const { return Gadget(gadget) != nullptr; }
+}  // namespace
+
+QWidget* Platform::FindGadget(int gadget) const {
+  auto it = Gadgets.find(gadget);
+  return it == Gadgets.end() ? nullptr : it->second.data();
+}
+
+QWidget* Platform::Gadget(int gadget) const {
+  QWidget* widget = FindGadget(gadget);
+  if (!widget) UnknownNumber("gadget", gadget);
+  return widget;
+}
+
+QWidget* Platform::GadgetWidget(int gadget) const { return FindGadget(gadget); }
+bool Platform::GadgetExists(int gadget) const { return FindGadget(gadget) != nullptr; }
 
 ListModel* Platform::List(int gadget) const {
   auto* view = qobject_cast<QTableView*>(Gadget(gadget));
@@ -325,12 +336,16 @@ bool Platform::PlaceGadget(int window, int gadget, QWidget* widget, int x, int y
   FreeGadget(gadget);
   widget->setParent(data->Client);
   widget->setProperty(kGadgetProperty, gadget);
+  Gadgets[gadget] = widget;
   widget->setGeometry(x, y, w, h);
   widget->show();
   return true;
 }
 
-void Platform::FreeGadget(int gadget) { delete Gadget(gadget); }
+void Platform::FreeGadget(int gadget) {
+  delete FindGadget(gadget);
+  Gadgets.erase(gadget);
+}
 
 bool Platform::AddLabel(int window, int gadget, int x, int y, int w, int h, const std::string& text,
                         unsigned flags) {
@@ -685,6 +700,7 @@ void Platform::CreateMenu() {
   if (!data) return;
   auto* frame = static_cast<class Frame*>(data->Frame.data());
   delete frame->Menu.data();
+  MenuItems.clear();
   MenuBar = new QMenuBar(frame);
   // Never the desktop's global menu bar: the window's layout depends on it.
   MenuBar->setNativeMenuBar(false);
@@ -722,6 +738,7 @@ void Platform::AddMenuItem(int item, const std::string& text, bool checkItem) {
   QAction* action = CurrentMenu->addAction(label);
   action->setProperty(kMenuItemProperty, item);
   action->setCheckable(checkItem);
+  MenuItems[item] = action;
   QObject::connect(action, &QAction::triggered, action, [this, action, item] {
     // Check marks are the program's state: only SetMenuChecked changes them.
     if (action->isCheckable()) {
@@ -737,38 +754,34 @@ void Platform::AddMenuSeparator() {
 }
 
 QAction* Platform::MenuAction(int item) const {
-  if (!MenuBar) return nullptr;
-  for (QAction* action : MenuBar->findChildren<QAction*>()) {
-    QVariant n = action->property(kMenuItemProperty);
-    if (n.isValid() && n.toInt() == item) return action;
-  }
-  return nullptr;
+  auto it = MenuItems.find(item);
+  return it == MenuItems.end() ? nullptr : it->second.data();
+}
+
+QAction* Platform::MenuItem(int item) const {
+  QAction* action = MenuAction(item);
+  if (!action) UnknownNumber("menu item", item);
+  return action;
 }
 
 void Platform::SetMenuChecked(int item, bool checked) {
-  if (!MenuBar) return;
-  if (QThread::currentThread() != MenuBar->thread()) {
-    QMetaObject::invokeMethod(MenuBar, [this, item, checked] { SetMenuChecked(item, checked); },
-                              Qt::QueuedConnection);
-    return;
-  }
-  if (QAction* action = MenuAction(item)) {
+  if (QAction* action = MenuItem(item)) {
     QSignalBlocker block(action);
     action->setChecked(checked);
   }
 }
 
 bool Platform::MenuChecked(int item) const {
-  QAction* action = MenuAction(item);
+  QAction* action = MenuItem(item);
   return action && action->isChecked();
 }
 
 void Platform::SetMenuEnabled(int item, bool enabled) {
-  if (QAction* action = MenuAction(item)) action->setEnabled(enabled);
+  if (QAction* action = MenuItem(item)) action->setEnabled(enabled);
 }
 
 bool Platform::MenuEnabled(int item) const {
-  QAction* action = MenuAction(item);
+  QAction* action = MenuItem(item);
   return action && action->isEnabled();
 }
 

@@ -176,7 +176,8 @@ class Platform {
   void AddMenuTitle(const std::string& title);
   void AddMenuItem(int item, const std::string& text, bool checkItem = false);
   void AddMenuSeparator();
-  // Safe from any thread: another thread's change is applied by the GUI thread's next round.
+  // An item number the menu does not have, like an unknown gadget number, is the caller's fault:
+  // debug builds stop there. MenuAction, GadgetWidget and GadgetExists only look.
   void SetMenuChecked(int item, bool checked);
   bool MenuChecked(int item) const;
   void SetMenuEnabled(int item, bool enabled);
@@ -252,7 +253,9 @@ class Platform {
   void MouseSeen(int window, QPoint position);
   struct Sprite;
   WindowData* Window(int window) const;
-  QWidget* Gadget(int gadget) const;
+  QWidget* FindGadget(int gadget) const;
+  QWidget* Gadget(int gadget) const;  // a known gadget; an unknown number is reported
+  QAction* MenuItem(int item) const;  // likewise for the menu
   ListModel* List(int gadget) const;
   bool PlaceGadget(int window, int gadget, QWidget* widget, int x, int y, int w, int h);
   void ProcessUntil(std::chrono::steady_clock::time_point deadline, bool untilEvent);
@@ -264,6 +267,9 @@ class Platform {
   std::map<int, std::unique_ptr<WindowData>> Windows;
   std::deque<Event> Queue;
   QMenuBar* MenuBar = nullptr;
+  // Numbers resolved to their objects once, when they are made.
+  std::map<int, QPointer<QWidget>> Gadgets;
+  std::map<int, QPointer<QAction>> MenuItems;
   QMenu* CurrentMenu = nullptr;
   std::string Typed;
   MessageAnswerer AnswerMessage;
