@@ -73,6 +73,10 @@ struct ViewerLink::Process {
   std::deque<std::string> Lines;
   bool Eof = false;
 
+  Process() = default;
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
   ~Process() {
     Kill();
     CloseInput();

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +23,7 @@
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QTimer>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -130,7 +133,28 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-Platform::Platform() : Filter(std::make_unique<InputFilter>(this)) { qApp->installEventFilter(Filter.get()); }
+namespace {
+
+// Qt's own dialogs (file requesters, the Yes and No of a question) speak German as the program
+// does; without Qt's translations installed they stay English.
+void LoadGermanDialogTexts() {
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
+  auto* translator = new QTranslator(qApp);
+  if (translator->load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    qApp->installTranslator(translator);
+  else
+    delete translator;
+}
+
+}  // namespace
+
+Platform::Platform() : Filter(std::make_unique<InputFilter>(this)) {
+  qApp->installEventFilter(Filter.get());
+  LoadGermanDialogTexts();
+}
 
 Platform::~Platform() {
   CloseScreen();

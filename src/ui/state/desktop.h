@@ -66,11 +66,6 @@ enum : int {
   MenuPasteFen = 20,
 };
 
-// Sprites 13 and 14 are the move markers: dots for a move made, a frame trail for a suggested or
-// refuting move. Sprite 15 holds the finished board screen; 16 the board picture before any piece
-// was drawn.
-enum : int { DotMarker = 13, FrameMarker = 14, ScreenSnapshot = 15, BareBoard = 16 };
-
 constexpr Rgb WindowColour{230, 230, 230};
 constexpr int ClockFont = 100;
 // "arial" is not on Linux; Liberation Sans has its metrics.

@@ -13,10 +13,15 @@
 
 namespace zf::ui {
 
+// Sprites 13 and 14 are the move markers: dots for a move made, a frame trail for a suggested or
+// refuting move. Sprite 15 holds the finished board screen; 16 the board picture before any piece
+// was drawn.
+enum : int { DotMarker = 13, FrameMarker = 14, ScreenSnapshot = 15, BareBoard = 16 };
+
 struct UiState {
   // Board display.
   int BoardFlipped = 0;  // 0: white at the bottom
-  int MarkerSprite = 13;  // the dot marker; 14, the frame trail, marks a suggested or refuting move
+  int MarkerSprite = DotMarker;
   // The frame trail marks a suggested move: it is drawn in frames; a refuting move's trail in dots.
   bool SuggestionTrail = false;
   int RedrawMode = 0;
