@@ -22,6 +22,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -66,6 +67,21 @@ constexpr MenuEntry MenuLayout[] = {
     {MenuPgnList, "PGN Liste", false},
     {MenuStop, "Stop", false},
 };
+
+// The client area the window is laid out for, and the smallest one at which the board and every
+// gadget stay usable.
+constexpr QSize DesignedClient{1024, 768};
+constexpr QSize MinimumClient{800, 560};
+// What the title bar, the menu bar and the borders take from the screen's area.
+constexpr QSize FrameAllowance{16, 64};
+
+// The designed client area, or the largest that fits a smaller screen.
+QSize StartClientSize(const QRect& available) {
+  if (available.isEmpty()) return DesignedClient;
+  const QSize room = available.size() - FrameAllowance;
+  return {std::clamp(room.width(), MinimumClient.width(), DesignedClient.width()),
+          std::clamp(room.height(), MinimumClient.height(), DesignedClient.height())};
+}
 
 void CreateMainMenu(Platform& ui) {
   ui.CreateMenu();
@@ -142,7 +158,9 @@ void StartUp(Desktop& d, const StartOptions& options) {
 
   for (int i = 0; i < 12; ++i) d.Images[i] = QImage(assets::ButtonPieces[i]);
 
-  if (d.Ui.OpenWindow(MainWindow, "Zanderfeld v1.0 demo", 150, 51, 1024, 768, Centred)) {
+  const QSize client = StartClientSize(d.Ui.AvailableArea());
+  if (d.Ui.OpenWindow(MainWindow, "Zanderfeld v1.0 demo", 150, 51, client.width(), client.height(), Centred)) {
+    d.Ui.SetMinimumInnerSize(MainWindow, MinimumClient.width(), MinimumClient.height());
     d.Ui.SetWindowColour(MainWindow, WindowColour);
     CreateGadgets(d.Ui);
     MakeBoardAccessible(d);
@@ -177,6 +195,11 @@ void StartUp(Desktop& d, const StartOptions& options) {
   // The two columns are a pixel wider than the list's inside: no scroll bar for that pixel.
   if (auto* list = qobject_cast<QAbstractScrollArea*>(d.Ui.GadgetWidget(MoveListGadget)))
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  if (d.Ui.InnerSize(MainWindow) != DesignedClient) {
+    // A smaller screen: board and gadgets as after a size change.
+    ResizeBoard(d);
+    PlaceMoveEntry(d);
+  }
   DrawStatically(d);
 
   ScanOpeningBook(d);

@@ -272,6 +272,21 @@ QPoint Platform::WindowPosition(int window) const {
   return data ? data->Frame->pos() : QPoint();
 }
 
+void Platform::SetMinimumInnerSize(int window, int w, int h) {
+  if (WindowData* data = Window(window)) {
+    auto* frame = static_cast<class Frame*>(data->Frame.data());
+    data->Client->setMinimumSize(w, h);
+    frame->setMinimumSize(w, h + (frame->Menu ? frame->Menu->sizeHint().height() : 0));
+  }
+}
+
+QRect Platform::AvailableArea() const {
+  if (!GivenArea.isEmpty()) return GivenArea;
+  // The offscreen platform's screen is a stand-in: it limits nothing.
+  if (QGuiApplication::platformName() == "offscreen" || !QGuiApplication::primaryScreen()) return {};
+  return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
 QSize Platform::InnerSize(int window) const {
   WindowData* data = Window(window);
   return data ? data->Client->size() : QSize();
@@ -422,6 +437,8 @@ bool Platform::AddListView(int window, int gadget, int x, int y, int w, int h,
   view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   view->setShowGrid(flags & GridLines);
   view->setWordWrap(false);
+  // By the item, a column wider than the list (the search list's lines) could never be seen whole.
+  view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
   view->setSelectionMode((flags & MultiSelect) ? QAbstractItemView::ExtendedSelection

@@ -101,6 +101,12 @@ class Platform {
   QPoint WindowPosition(int window) const;  // the frame's position on the screen
   void SetInnerSize(int window, int w, int h);
   QSize InnerSize(int window) const;
+  // The frame cannot be made smaller than a client area of w x h.
+  void SetMinimumInnerSize(int window, int w, int h);
+  // The screen's area for windows (without panels); empty where there is no real screen. Tests
+  // give one with SetAvailableArea.
+  QRect AvailableArea() const;
+  void SetAvailableArea(QRect area) { GivenArea = area; }
   // Last mouse position seen over the window's client area, (-1, -1) when outside.
   QPoint MousePosition(int window) const;
   // A left press and release at the mouse position on the main window, for whatever lies there.
@@ -270,6 +276,7 @@ class Platform {
   // Numbers resolved to their objects once, when they are made.
   std::map<int, QPointer<QWidget>> Gadgets;
   std::map<int, QPointer<QAction>> MenuItems;
+  QRect GivenArea;
   QMenu* CurrentMenu = nullptr;
   std::string Typed;
   MessageAnswerer AnswerMessage;
