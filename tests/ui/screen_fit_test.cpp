@@ -2,6 +2,7 @@
 // largest that fits a smaller screen, and a smallest size at which everything stays usable.
 #include "desktop_fixture.h"
 
+#include "ui/board/board_view.h"
 #include "ui/commands/startup.h"
 
 #include <QScrollBar>
@@ -46,6 +47,12 @@ TEST_F(ScreenFitTest, FrameKeepsAUsableSize) {
   // The stepping buttons stay beside the clocks' column, below the move list.
   EXPECT_GT(d.Ui.GadgetRect(BackButton).top(), d.Ui.GadgetRect(MoveListGadget).bottom());
   EXPECT_GT(d.State.ScreenWidth, 200);
+}
+
+// A new board screen shows the window's colour until its first drawing is shown.
+TEST_F(ScreenFitTest, BoardScreenStartsInTheWindowColour) {
+  OpenBoardScreen(d);
+  EXPECT_EQ(d.Ui.ShownFrame().pixelColor(10, 10), QColor(WindowColour.R, WindowColour.G, WindowColour.B));
 }
 
 // A principal variation is as long as its 1600-pixel column: the list scrolls to its end, where a

@@ -37,7 +37,8 @@ bool Platform::OpenScreen(int window, int x, int y, int w, int h) {
   QWidget* client = ClientArea(window);
   if (!client || w <= 0 || h <= 0) return false;
   Back = QImage(w, h, QImage::Format_RGB32);
-  Back.fill(Qt::black);
+  // Until the first drawing is flipped, the screen is the window's own colour, not a black hole.
+  Back.fill(client->palette().color(client->backgroundRole()));
   Front = Back.copy();
   auto* view = new ScreenView(&Front, client);
   view->setGeometry(x, y, w, h);
