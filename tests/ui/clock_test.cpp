@@ -273,6 +273,20 @@ TEST_F(ClockTest, BlitzClocksStartAtTheirTimeAndBorrowAsTheyCountDown) {
   }
 }
 
+// The dialog opens on the level in force, scrolled to it: the last Blitz items lie below the fold.
+TEST_F(ClockTest, DialogShowsTheLevelInForce) {
+  ChooseLevel(20);
+  bool shown = false;
+  LevelMenu([&] {
+    QTreeWidget* tree = Tree();
+    QCoreApplication::processEvents();
+    shown = tree->currentItem() && tree->viewport()->rect().contains(tree->visualItemRect(tree->currentItem()));
+    PressOk();
+  });
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(d.State.PlayingLevel, 20);
+}
+
 TEST_F(ClockTest, BlitzClockRunsOutOnceAndStopsBothClocks) {
   ChooseLevel(15);
   d.Ui.MenuAction(MenuHumanVsHuman)->trigger();

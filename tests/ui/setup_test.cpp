@@ -3,6 +3,9 @@
 // main window.
 #include "desktop_fixture.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+
 #include "board/fen.h"
 #include "ui/windows/setup_window.h"
 
@@ -120,6 +123,39 @@ TEST_F(SetupTest, SetUpByKeyboardAlone) {
   }));
   EXPECT_EQ(Placement(), "4k3/8/8/8/3P4/8/8/4K3");
   EXPECT_TRUE(messages.empty());
+}
+
+// The buttons by Tab and Space or Enter, as in any dialog: black to move without a mouse. The piece
+// buttons say their pieces, and the one in hand is pressed in.
+TEST_F(SetupTest, ButtonsByTabAndSpaceOrEnter) {
+  auto tabTo = [this](int gadget) {
+    QWidget* target = d.Ui.GadgetWidget(gadget);
+    d.Ui.WindowWidget(SecondWindow)->activateWindow();
+    for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i) {
+      QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : d.Ui.WindowWidget(SecondWindow);
+      QTest::keyClick(at, Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), target);
+  };
+  ASSERT_TRUE(SetUpWith({
+      [&] {
+        EXPECT_EQ(d.Ui.GadgetWidget(SetupBlackQueen)->accessibleName(), "schwarze Dame");
+        Key(Qt::Key_S, Qt::ShiftModifier);  // a black knight in hand
+      },
+      [&] {
+        EXPECT_TRUE(qobject_cast<QAbstractButton*>(d.Ui.GadgetWidget(SetupBlackKnight))->isChecked());
+        EXPECT_FALSE(qobject_cast<QAbstractButton*>(d.Ui.GadgetWidget(SetupWhiteKing))->isChecked());
+        tabTo(SetupBlackToMove);
+        Key(Qt::Key_Space);
+      },
+      [&] {
+        EXPECT_EQ(d.Pos->SideToMove, Black);
+        EXPECT_EQ(d.State.HeldPiece, BlackKnight);  // Space pressed the button, put nothing down
+        tabTo(SetupDone);
+        Key(Qt::Key_Return);
+      },
+  }));
+  EXPECT_EQ(ToFen(*d.Pos), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1");
 }
 
 TEST_F(SetupTest, EscapePutsBackBoardSideAndViewAndKeepsTheGame) {

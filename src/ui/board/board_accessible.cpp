@@ -198,7 +198,7 @@ QAccessibleInterface* BoardFactory(const QString& key, QObject* object) {
 
 }  // namespace
 
-std::string SquareText(int square, int piece) {
+const char* PieceText(int piece) {
   struct Name {
     int Code;
     const char* Text;
@@ -209,10 +209,13 @@ std::string SquareText(int square, int piece) {
       {-11, "schwarzer Bauer"}, {-12, "schwarzer Turm"},  {-13, "schwarze Dame"},
       {-14, "schwarzer König"}, {-15, "schwarzer Springer"}, {-16, "schwarzer Läufer"},
   };
-  std::string text{char('a' + square % 8), char('1' + square / 8), ':', ' '};
   for (const Name& name : Names)
-    if (name.Code == piece) return text + name.Text;
-  return text + "leer";
+    if (name.Code == piece) return name.Text;
+  return "leer";
+}
+
+std::string SquareText(int square, int piece) {
+  return std::string{char('a' + square % 8), char('1' + square / 8), ':', ' '} + PieceText(piece);
 }
 
 void MakeBoardAccessible(Desktop& d) {

@@ -13,6 +13,8 @@ struct Desktop;
 // announces the changed squares after each shown frame.
 void MakeBoardAccessible(Desktop& d);
 
+// A piece's spoken name ("weißer König"), "leer" for none.
+const char* PieceText(int piece);
 // The square's name and what stands on it; square a1 = 0 .. h8 = 63, piece as in ShownPieces.
 std::string SquareText(int square, int piece);
 

@@ -613,8 +613,12 @@ void Platform::SelectTreeItem(int gadget, int index) {
   auto* tree = qobject_cast<QTreeWidget*>(Gadget(gadget));
   if (!tree) return;
   std::vector<QTreeWidgetItem*> items = TreeItems(tree);
-  if (index >= 0 && index < static_cast<int>(items.size())) tree->setCurrentItem(items[index]);
-  else tree->clearSelection();
+  if (index >= 0 && index < static_cast<int>(items.size())) {
+    tree->setCurrentItem(items[index]);
+    tree->scrollToItem(items[index]);  // a chosen item below the fold is shown
+  } else {
+    tree->clearSelection();
+  }
 }
 
 int Platform::SelectedTreeItem(int gadget) const {

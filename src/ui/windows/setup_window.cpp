@@ -1,11 +1,15 @@
 #include "ui/windows/setup_window.h"
 
 #include "board/fen.h"
+#include "ui/board/board_accessible.h"
 #include "ui/board/board_view.h"
 #include "ui/state/desktop.h"
 #include "ui/game/game.h"
 #include "ui/windows/move_entry.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -17,7 +21,6 @@ namespace zf::ui {
 namespace {
 
 constexpr Rgb SetupColour{200, 200, 200};
-constexpr int SnapshotSprite = 15;
 // The held piece follows the mouse: the window is looked at this often while nothing happens.
 constexpr int MouseLookMs = 15;
 constexpr const char* KingMessage = "Es muß sich jeweils ein König einer Farbe auf dem Brett befinden";
@@ -47,6 +50,13 @@ QPoint SetupPlace(const Desktop& d) {
   return {main.x() + d.Ui.InnerSize(MainWindow).width() - 550, main.y() + 200};
 }
 
+// The button of the piece in hand is pressed in, the others are out.
+void ShowHeldPiece(Desktop& d) {
+  for (std::size_t i = 0; i < PieceButtons.size(); ++i)
+    if (auto* button = qobject_cast<QAbstractButton*>(d.Ui.GadgetWidget(SetupWhiteKing + static_cast<int>(i))))
+      button->setChecked(PieceButtons[i].Code == d.State.HeldPiece);
+}
+
 void ShowSide(Desktop& d) {
   const int side = d.Pos->SideToMove;
   for (int gadget : {SetupWhiteToMove, SetupBlackToMove})
@@ -63,6 +73,22 @@ constexpr PieceKey PieceKeys[] = {{Qt::Key_K, WhiteKing},   {Qt::Key_D, WhiteQue
                                   {Qt::Key_L, WhiteBishop}, {Qt::Key_S, WhiteKnight}, {Qt::Key_B, WhitePawn}};
 constexpr Qt::Key CursorKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Space};
 
+// Whether the keyboard focus came to a button by Tab (or Shift+Tab), not by a mouse click.
+class TabFocusWatch : public QObject {
+ public:
+  using QObject::QObject;
+  bool Tabbed = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      Tabbed = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 // Keys wherever the keyboard is while the window is open: Enter accepts, Escape cancels, the
 // arrows move a cursor over the board, Space puts down or picks up there, a letter takes a piece.
 void AddKeys(Desktop& d) {
@@ -73,11 +99,26 @@ void AddKeys(Desktop& d) {
     QObject::connect(shortcut, &QShortcut::activated, frame, std::move(action));
   };
   auto post = [&d](int gadget) { d.Ui.PostEvent({EventKind::Gadget, SecondWindow, gadget}); };
-  for (auto [key, gadget] : {std::pair{Qt::Key_Return, SetupDone}, std::pair{Qt::Key_Enter, SetupDone},
-                             std::pair{Qt::Key_Escape, SetupCancel}})
-    add(QKeySequence(key), [post, g = gadget] { post(g); });
+  // Space and Enter press the button the keyboard went to with Tab, as in any dialog; elsewhere
+  // (after a mouse click or the arrows) Enter accepts and Space acts on the board's cursor.
+  auto* watch = new TabFocusWatch(frame);
+  for (QAbstractButton* button : frame->findChildren<QAbstractButton*>()) button->installEventFilter(watch);
+  auto focusedButton = [frame, watch]() -> QAbstractButton* {
+    auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    return watch->Tabbed && button && frame->isAncestorOf(button) ? button : nullptr;
+  };
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+    add(QKeySequence(key), [post, focusedButton] {
+      if (QAbstractButton* button = focusedButton()) return button->click();
+      post(SetupDone);
+    });
+  add(QKeySequence(Qt::Key_Escape), [post] { post(SetupCancel); });
   for (Qt::Key key : CursorKeys)
-    add(QKeySequence(key), [&d, key] { d.Ui.PostEvent({EventKind::Key, SecondWindow, -1, -1, key, 0}); });
+    add(QKeySequence(key), [&d, key, focusedButton, watch] {
+      if (QAbstractButton* button = focusedButton(); button && key == Qt::Key_Space) return button->click();
+      if (key != Qt::Key_Space) watch->Tabbed = false;  // the arrows take the keyboard to the board
+      d.Ui.PostEvent({EventKind::Key, SecondWindow, -1, -1, key, 0});
+    });
   for (const PieceKey& p : PieceKeys) {
     add(QKeySequence(p.Key), [&d, p] { d.Ui.PostEvent({EventKind::Key, SecondWindow, -1, -1, p.Key, p.Code}); });
     add(QKeySequence(Qt::SHIFT | p.Key),
@@ -92,7 +133,11 @@ void OpenSetupWindow(Desktop& d) {
   d.Ui.SetWindowColour(SecondWindow, SetupColour);
   for (std::size_t i = 0; i < PieceButtons.size(); ++i) {
     const PieceButton& b = PieceButtons[i];
-    d.Ui.AddImageButton(SecondWindow, SetupWhiteKing + static_cast<int>(i), b.X, b.Y, 55, 55, d.Images[b.Image]);
+    const int gadget = SetupWhiteKing + static_cast<int>(i);
+    d.Ui.AddImageButton(SecondWindow, gadget, b.X, b.Y, 55, 55, d.Images[b.Image]);
+    d.Ui.SetAccessibleName(gadget, PieceText(b.Code));
+    // Pressed in while its piece is in hand.
+    if (auto* button = qobject_cast<QAbstractButton*>(d.Ui.GadgetWidget(gadget))) button->setCheckable(true);
   }
   d.Ui.AddButton(SecondWindow, SetupClearBoard, 15, 145, 100, 25, "Brett Leeren");
   d.Ui.AddButton(SecondWindow, SetupInitialPosition, 125, 145, 100, 25, "Grundstellung");
@@ -130,13 +175,13 @@ void MoveCursor(Desktop& d, int key) {
 // A static drawing, kept as the snapshot the held piece is drawn over.
 void Redraw(Desktop& d) {
   DrawStatically(d);
-  d.Ui.CaptureSprite(SnapshotSprite, 0, 0, d.State.ScreenWidth, d.State.ScreenHeight);
+  d.Ui.CaptureSprite(ScreenSnapshot, 0, 0, d.State.ScreenWidth, d.State.ScreenHeight);
 }
 
 // The snapshot, and the held piece under the mouse.
 void DrawHeldPiece(Desktop& d) {
   d.Ui.ClearScreen(WindowColour);
-  d.Ui.DrawTransparentSprite(SnapshotSprite, 0, 0);
+  d.Ui.DrawTransparentSprite(ScreenSnapshot, 0, 0);
   const QPoint mouse = d.Ui.MousePosition(MainWindow);
   const int held = d.State.HeldPiece;
   if (const int cursor = d.State.SetupCursor) {
@@ -299,6 +344,7 @@ Outcome RunSetupWindow(Desktop& d) {
     const Outcome outcome = Handle(d, e);
     if (outcome != Outcome::Running) return outcome;
     const QPoint mouse = d.Ui.MousePosition(MainWindow);
+    if (e.Kind != EventKind::None || d.State.HeldPiece != drawnHeld) ShowHeldPiece(d);
     if (e.Kind != EventKind::None || mouse != drawnMouse || d.State.HeldPiece != drawnHeld) {
       DrawHeldPiece(d);
       drawnMouse = mouse;
