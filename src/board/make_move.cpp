@@ -1,4 +1,5 @@
 // Making and unmaking the move picked at Ply, inside the search.
+#include "board/key_update.h"
 #include "board/position.h"
 #include "board/steps.h"
 
@@ -23,123 +24,139 @@ constexpr int CastlingBonus = 15;
 
 template <int Side>
 void Position::MakeMoveCore() {
-  const int from = PlyFrom[Ply], to = PlyTo[Ply], kind = PlyKind[Ply];
-  const int captured = Board[to];
-  PlyMaterial[Ply] = PlyMaterial[Ply - 1] + PieceValue[captured];
+  const int ply = Ply;
+  const int from = PlyFrom[ply], to = PlyTo[ply], kind = PlyKind[ply];
+  const int moved = Board[from], captured = Board[to];
+  int material = PlyMaterial[ply - 1] + PieceValue[captured];
 
-  int k = GroupBase(Board[from]);
-  while (PieceList[k] != from) ++k;
-  PieceList[k] = to;
-  PlyMovedSlot[Ply] = k;
-
+  const int movedSlot = PieceSlot[from];
+  PieceList[movedSlot] = to;
+  PlyMovedSlot[ply] = movedSlot;
   if (captured != Empty) {
-    k = GroupBase(captured);
-    while (PieceList[k] != to) ++k;
-    PieceList[k] = 0;
-    PlyCapturedSlot[Ply] = k;
+    const int capturedSlot = PieceSlot[to];
+    PieceList[capturedSlot] = 0;
+    PlyCapturedSlot[ply] = capturedSlot;
   }
-  Board[to] = Board[from];
+  PieceSlot[to] = movedSlot;
+  Board[to] = moved;
   Board[from] = Empty;
 
   if (kind == KindEnPassant) {
     const int victim = Side == White ? to - RankStep : to + RankStep;
-    k = GroupBase(Own<Side>(BlackPawn));
-    while (PieceList[k] != victim) ++k;
+    const int k = PieceSlot[victim];
     PieceList[k] = 0;
-    PlyExtraSlot[Ply] = k;
+    PlyExtraSlot[ply] = k;
     Board[victim] = Empty;
-    PlyMaterial[Ply] += PieceValue[Own<Side>(BlackPawn)];
+    material += PieceValue[Own<Side>(BlackPawn)];
   } else if (kind >= KindPromoteQueen) {
-    PieceList[PlyMovedSlot[Ply]] = 0;
-    PlyExtraSlot[Ply] = PlyMovedSlot[Ply];
+    PieceList[movedSlot] = 0;
+    PlyExtraSlot[ply] = movedSlot;
     const int code = Own<Side>(PromotedCode(kind));
     Board[to] = code;
-    k = GroupBase(code);
+    // Promoted pieces go after the group's last slot in use, as the generation order wants.
+    int k = GroupBase(code);
     while (PieceList[k] >= 0) ++k;
     PieceList[k] = to;
-    PlyPromotedSlot[Ply] = k;
-    PlyMaterial[Ply] += Side == White ? PromotionGain(kind) : -PromotionGain(kind);
+    PieceSlot[to] = k;
+    PlyPromotedSlot[ply] = k;
+    material += Side == White ? PromotionGain(kind) : -PromotionGain(kind);
   }
+  PlyMaterial[ply] = material;
 }
 
 template <int Side>
 void Position::UnmakeMoveCore() {
-  const int from = PlyFrom[Ply], to = PlyTo[Ply], kind = PlyKind[Ply];
-  PieceList[PlyMovedSlot[Ply]] = from;
+  const int ply = Ply;
+  const int from = PlyFrom[ply], to = PlyTo[ply], kind = PlyKind[ply], captured = PlyCaptured[ply];
+  const int movedSlot = PlyMovedSlot[ply];
+  PieceList[movedSlot] = from;
+  PieceSlot[from] = movedSlot;
   Board[from] = Board[to];
-  Board[to] = PlyCaptured[Ply];
+  Board[to] = captured;
   if (kind == KindEnPassant) {
     const int victim = Side == White ? to - RankStep : to + RankStep;
-    PieceList[PlyExtraSlot[Ply]] = victim;
+    const int k = PlyExtraSlot[ply];
+    PieceList[k] = victim;
+    PieceSlot[victim] = k;
     Board[to] = Empty;
     Board[victim] = Own<Side>(BlackPawn);
   } else if (kind >= KindPromoteQueen) {
-    PieceList[PlyPromotedSlot[Ply]] = -1;
+    PieceList[PlyPromotedSlot[ply]] = -1;
     Board[from] = Own<Side>(WhitePawn);
-    PieceList[PlyExtraSlot[Ply]] = from;
+    PieceList[movedSlot] = from;
   }
-  if (PlyCaptured[Ply] != Empty) PieceList[PlyCapturedSlot[Ply]] = to;
+  if (captured != Empty) {
+    const int k = PlyCapturedSlot[ply];
+    PieceList[k] = to;
+    PieceSlot[to] = k;
+  }
 }
 
 template <int Side>
 void Position::MakeMoveFull() {
-  HashWord1[Ply] = HashWord1[Ply - 1];
-  HashWord2[Ply] = HashWord2[Ply - 1];
+  const int ply = Ply;
+  HashWord1[ply] = HashWord1[ply - 1];
+  HashWord2[ply] = HashWord2[ply - 1];
   UpdateHash<Side>();
   MakeMoveCore<Side>();
-  const int from = PlyFrom[Ply], to = PlyTo[Ply], kind = PlyKind[Ply];
+  const int from = PlyFrom[ply], to = PlyTo[ply], kind = PlyKind[ply];
   const int shortFlag = Side == White ? WhiteShort : BlackShort;
   const int longFlag = Side == White ? WhiteLong : BlackLong;
-  if (kind == KindEnPassant) {
-    XorPiece(Own<Side>(BlackPawn), Side == White ? to - RankStep : to + RankStep);
-  } else if (kind >= KindPromoteQueen) {
-    XorPiece(Own<Side>(WhitePawn), to);
-    XorPiece(Board[to], to);
-  } else if (kind == KindCastleShort || kind == KindCastleLong) {
-    const bool isShort = kind == KindCastleShort;
-    const int corner = isShort ? from + 3 : from - 4;
-    const int target = isShort ? from + 1 : from - 1;
-    const int rook = Own<Side>(WhiteRook);
-    int k = GroupBase(rook);
-    while (PieceList[k] != corner) ++k;
-    PieceList[k] = target;
-    PlyExtraSlot[Ply] = k;
-    Board[corner] = Empty;
-    Board[target] = rook;
-    PlyMaterial[Ply] += Side == White ? CastlingBonus : -CastlingBonus;
-    CastleLost[isShort ? shortFlag : longFlag][Ply] = 1;
-    XorPiece(rook, corner);
-    XorPiece(rook, target);
+  if (kind != KindNormal) {
+    if (kind == KindEnPassant) {
+      XorPiece(Own<Side>(BlackPawn), Side == White ? to - RankStep : to + RankStep);
+    } else if (kind >= KindPromoteQueen) {
+      XorPiece(Own<Side>(WhitePawn), to);
+      XorPiece(Board[to], to);
+    } else {
+      const bool isShort = kind == KindCastleShort;
+      const int corner = isShort ? from + 3 : from - 4;
+      const int target = isShort ? from + 1 : from - 1;
+      const int rook = Own<Side>(WhiteRook);
+      const int k = PieceSlot[corner];
+      PieceList[k] = target;
+      PieceSlot[target] = k;
+      PlyExtraSlot[ply] = k;
+      Board[corner] = Empty;
+      Board[target] = rook;
+      PlyMaterial[ply] += Side == White ? CastlingBonus : -CastlingBonus;
+      CastleLost[isShort ? shortFlag : longFlag][ply] = 1;
+      XorPiece(rook, corner);
+      XorPiece(rook, target);
+    }
   }
   // Castling rights lost by a king move or a rook leaving its corner.
   const int piece = Board[to];
   const int home = Side == White ? A1 : A8;
   if (piece == Own<Side>(WhiteKing)) {
-    CastleLost[shortFlag][Ply] = 1;
-    CastleLost[longFlag][Ply] = 1;
+    CastleLost[shortFlag][ply] = 1;
+    CastleLost[longFlag][ply] = 1;
   } else if (piece == Own<Side>(WhiteRook)) {
-    if (from == home + 7) CastleLost[shortFlag][Ply] = 1;
-    if (from == home) CastleLost[longFlag][Ply] = 1;
+    if (from == home + 7) CastleLost[shortFlag][ply] = 1;
+    if (from == home) CastleLost[longFlag][ply] = 1;
   }
 }
 
 template <int Side>
 void Position::UnmakeMoveFull() {
-  const int kind = PlyKind[Ply];
+  const int ply = Ply;
+  const int kind = PlyKind[ply];
   if (kind == KindCastleShort || kind == KindCastleLong) {
-    const int from = PlyFrom[Ply];
+    const int from = PlyFrom[ply];
     const bool isShort = kind == KindCastleShort;
     const int corner = isShort ? from + 3 : from - 4;
     const int target = isShort ? from + 1 : from - 1;
-    PieceList[PlyExtraSlot[Ply]] = corner;
+    const int k = PlyExtraSlot[ply];
+    PieceList[k] = corner;
+    PieceSlot[corner] = k;
     Board[target] = Empty;
     Board[corner] = Own<Side>(WhiteRook);
   }
   UnmakeMoveCore<Side>();
   const int shortFlag = Side == White ? WhiteShort : BlackShort;
   const int longFlag = Side == White ? WhiteLong : BlackLong;
-  CastleLost[shortFlag][Ply] = CastleLost[shortFlag][Ply - 2];
-  CastleLost[longFlag][Ply] = CastleLost[longFlag][Ply - 2];
+  CastleLost[shortFlag][ply] = CastleLost[shortFlag][ply - 2];
+  CastleLost[longFlag][ply] = CastleLost[longFlag][ply - 2];
 }
 
 void Position::MakeWhiteMove() { MakeMoveCore<White>(); }

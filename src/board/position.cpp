@@ -150,7 +150,10 @@ void Position::RebuildPieceLists() {
     if (code == Empty || code == Offboard) continue;
     // The last slot keeps the end mark; a set-up is checked before it gets here.
     int& n = filled[code + 20];
-    if (n < GroupSize - 1) PieceList[GroupBase(code) + n++] = s;
+    if (n < GroupSize - 1) {
+      PieceSlot[s] = GroupBase(code) + n;
+      PieceList[GroupBase(code) + n++] = s;
+    }
   }
 }
 

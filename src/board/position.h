@@ -47,6 +47,9 @@ struct Position {
   int SquareRank[BoardCells];
   int SquareIndex64[BoardCells];
   int PieceList[PieceListSize];
+  // The slot of PieceList that holds the piece on a square, so that a move finds its slots
+  // without walking the group. Only squares with a piece on them have a meaning.
+  int PieceSlot[BoardCells];
 
   // Move store: bucket-major, so the moves of one bucket lie together.
   StoredMove MoveStore[BucketCount][StoreRecords];
@@ -120,6 +123,9 @@ struct Position {
   // Position keys.
   uint32_t HashRandom1[769];
   uint32_t HashRandom2[769];
+  // Both words of a piece's key on a square in one load (word 2 in the high half), rows from
+  // KeyRow; the last row, for empty squares, is all zero. Built from the two tables above.
+  uint64_t PieceKeys[13 * BoardCells];
   uint32_t StartKey = 0;
 
   // Set while a search runs on this position: its board is then deep in the search tree, and the
@@ -199,7 +205,7 @@ struct Position {
   template <int Side, bool FlagOnly>
   void GenerateSteppers(const AddContext& c, int group, const int* steps, int stepCount, bool count);
   void Push(int bucket, int from, int to, int kind);
-  void XorPiece(int code, int square);
+  inline void XorPiece(int code, int square);
   void TestCastlingPath(int first, int attackerSign);
 };
 

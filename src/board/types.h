@@ -154,8 +154,18 @@ constexpr CodeTable MakeHashBaseTable() {
   for (int c = -20; c <= 20; ++c) t.Values[c + 20] = HashBaseOf(c);
   return t;
 }
+// The row of Position::PieceKeys for a code: twelve pieces, then empty.
+constexpr CodeTable MakeKeyRowTable() {
+  CodeTable t{};
+  for (int c = -20; c <= 20; ++c) {
+    const bool piece = HashBaseOf(c) != 0 || c == WhitePawn;
+    t.Values[c + 20] = (piece ? HashBaseOf(c) / 64 : 12) * BoardCells;
+  }
+  return t;
+}
 inline constexpr CodeTable PieceValue = MakePieceValueTable();
 inline constexpr CodeTable HashBase = MakeHashBaseTable();
+inline constexpr CodeTable KeyRow = MakeKeyRowTable();
 
 // "a1" .. "h8" on playing squares, "" elsewhere.
 std::string_view SquareName(int square);
