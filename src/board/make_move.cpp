@@ -36,6 +36,7 @@ void Position::MakeMoveCore() {
     const int capturedSlot = PieceSlot[to];
     PieceList[capturedSlot] = 0;
     PlyCapturedSlot[ply] = capturedSlot;
+    PiecesOnBoard[1 - Side] -= IsOfficer[captured];
   }
   PieceSlot[to] = movedSlot;
   Board[to] = moved;
@@ -59,6 +60,7 @@ void Position::MakeMoveCore() {
     PieceList[k] = to;
     PieceSlot[to] = k;
     PlyPromotedSlot[ply] = k;
+    ++PiecesOnBoard[Side];
     material += Side == White ? PromotionGain(kind) : -PromotionGain(kind);
   }
   PlyMaterial[ply] = material;
@@ -82,6 +84,7 @@ void Position::UnmakeMoveCore() {
     Board[victim] = Own<Side>(BlackPawn);
   } else if (kind >= KindPromoteQueen) {
     PieceList[PlyPromotedSlot[ply]] = -1;
+    --PiecesOnBoard[Side];
     Board[from] = Own<Side>(WhitePawn);
     PieceList[movedSlot] = from;
   }
@@ -89,6 +92,7 @@ void Position::UnmakeMoveCore() {
     const int k = PlyCapturedSlot[ply];
     PieceList[k] = to;
     PieceSlot[to] = k;
+    PiecesOnBoard[1 - Side] += IsOfficer[captured];
   }
 }
 

@@ -1,6 +1,7 @@
 // Pseudo-legal move generation into the ordered buckets, and the picker.
 #include <cassert>
 
+#include "board/legality.h"
 #include "board/position.h"
 #include "board/steps.h"
 
@@ -102,11 +103,10 @@ inline void Position::AddMove(const AddContext& c, int from, int to) {
 }
 
 template <int Side, bool FlagOnly>
-inline void Position::GenerateSteppers(const AddContext& c, int group, const int* steps, int stepCount, bool count) {
+inline void Position::GenerateSteppers(const AddContext& c, int group, const int* steps, int stepCount) {
   for (int k = group; PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
     if (s == 0) continue;
-    if (count) ++(Side == White ? WhitePieceCount : BlackPieceCount);
     for (int d = 0; d < stepCount; ++d) {
       const int t = s + steps[d];
       const int cell = Board[t];
@@ -121,7 +121,6 @@ inline void Position::GenerateSliders(const AddContext& c, int group, const int*
   for (int k = group; PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
     if (s == 0) continue;
-    ++(Side == White ? WhitePieceCount : BlackPieceCount);
     for (int d = 0; d < stepCount; ++d) {
       const int step = steps[d];
       int t = s + step;
@@ -136,13 +135,16 @@ inline void Position::GenerateSliders(const AddContext& c, int group, const int*
 }
 
 // The flag alone, when no castling waits to be refuted: only moves onto the enemy king's square can
-// raise it, so each piece is asked whether one of its moves lands there. Pieces are visited in
-// generation order, so the capture remembered is the one the full generation would remember.
+// raise it. Mostly none does, and one look around the king says so; otherwise each piece is asked
+// whether one of its moves lands there, in generation order, so that the capture remembered is the
+// one the full generation would remember.
 template <int Side>
 void Position::FlagKingCaptures() {
   constexpr int up = Side == White ? RankStep : -RankStep;
   const int king = PieceList[GroupBase(Own<Side>(BlackKing))];
   if (king <= 0) return;
+  (Side == White ? WhitePieceCount : BlackPieceCount) = PiecesOnBoard[Side];
+  if (!SquareAttackedBy<Side>(Board, king)) return;
   auto hit = [&](int from) {
     (Side == White ? WhiteKingCapture : BlackKingCapture) = 1;
     KingCaptureFrom = from;
@@ -161,15 +163,12 @@ void Position::FlagKingCaptures() {
   }
   for (int k = GroupBase(Own<Side>(WhiteKnight)); PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
-    if (s == 0) continue;
-    ++(Side == White ? WhitePieceCount : BlackPieceCount);
-    if (IsKnightJump(king - s)) hit(s);
+    if (s != 0 && IsKnightJump(king - s)) hit(s);
   }
   for (int code : {WhiteBishop, WhiteRook, WhiteQueen}) {
     for (int k = GroupBase(Own<Side>(code)); PieceList[k] >= 0; ++k) {
       const int s = PieceList[k];
       if (s == 0) continue;
-      ++(Side == White ? WhitePieceCount : BlackPieceCount);
       if ((code != WhiteRook && slides(s, false)) || (code != WhiteBishop && slides(s, true))) hit(s);
     }
   }
@@ -196,6 +195,7 @@ void Position::GenerateMoves() {
   if constexpr (FlagOnly) {
     if (!WantsQuietTargets<FlagOnly>(c)) return FlagKingCaptures<Side>();
   }
+  (Side == White ? WhitePieceCount : BlackPieceCount) = PiecesOnBoard[Side];
 
   for (int k = GroupBase(pawn); PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
@@ -208,11 +208,11 @@ void Position::GenerateMoves() {
     if (IsEnemy<Side>(Board[s + up - 1])) AddMove<Side, FlagOnly, ClassPawn>(c, s, s + up - 1);
     if (IsEnemy<Side>(Board[s + up + 1])) AddMove<Side, FlagOnly, ClassPawn>(c, s, s + up + 1);
   }
-  GenerateSteppers<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteKnight)), KnightSteps, 8, true);
+  GenerateSteppers<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteKnight)), KnightSteps, 8);
   GenerateSliders<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteBishop)), BishopSteps, 4);
   GenerateSliders<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteRook)), RookSteps, 4);
   GenerateSliders<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteQueen)), QueenSteps, 8);
-  GenerateSteppers<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteKing)), QueenSteps, 8, false);
+  GenerateSteppers<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteKing)), QueenSteps, 8);
 
   // En passant after the opponent's double step.
   if (MoveFrom - MoveTo == (Side == White ? DoubleStep : -DoubleStep) && Board[MoveTo] == -pawn) {

@@ -145,6 +145,7 @@ void Position::RebuildPieceLists() {
                                     BlackPawn, BlackRook,  BlackQueen, BlackKing,  BlackKnight, BlackBishop};
   for (int code : Codes) std::fill(PieceList + GroupBase(code), PieceList + GroupBase(code) + GroupSize, -1);
   int filled[41] = {};
+  PiecesOnBoard[White] = PiecesOnBoard[Black] = 0;
   for (int s = A1; s <= H8; ++s) {
     const int code = Board[s];
     if (code == Empty || code == Offboard) continue;
@@ -152,6 +153,7 @@ void Position::RebuildPieceLists() {
     int& n = filled[code + 20];
     if (n < GroupSize - 1) {
       PieceSlot[s] = GroupBase(code) + n;
+      PiecesOnBoard[IsWhitePiece(code) ? White : Black] += IsOfficer[code];
       PieceList[GroupBase(code) + n++] = s;
     }
   }

@@ -105,6 +105,9 @@ struct Position {
   int CastlingPathAttacked = 0;
   int WhitePieceCount = 0;
   int BlackPieceCount = 0;
+  // Knights, bishops, rooks and queens of each side on the board, kept by make and unmake: what
+  // a generation counts into the two fields above.
+  int PiecesOnBoard[2] = {};
 
   // Inputs of the add step that the search sets (move ordering).
   int SearchDepth = 1;
@@ -203,7 +206,7 @@ struct Position {
   template <int Side, bool FlagOnly>
   void GenerateSliders(const AddContext& c, int group, const int* steps, int stepCount);
   template <int Side, bool FlagOnly>
-  void GenerateSteppers(const AddContext& c, int group, const int* steps, int stepCount, bool count);
+  void GenerateSteppers(const AddContext& c, int group, const int* steps, int stepCount);
   void Push(int bucket, int from, int to, int kind);
   inline void XorPiece(int code, int square);
   void TestCastlingPath(int first, int attackerSign);

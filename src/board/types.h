@@ -163,6 +163,13 @@ constexpr CodeTable MakeKeyRowTable() {
   }
   return t;
 }
+// 1 for knights, bishops, rooks and queens of either side.
+constexpr CodeTable MakeOfficerTable() {
+  CodeTable t{};
+  for (int c : {WhiteRook, WhiteQueen, WhiteKnight, WhiteBishop}) t.Values[c + 20] = t.Values[-c + 20] = 1;
+  return t;
+}
+inline constexpr CodeTable IsOfficer = MakeOfficerTable();
 inline constexpr CodeTable PieceValue = MakePieceValueTable();
 inline constexpr CodeTable HashBase = MakeHashBaseTable();
 inline constexpr CodeTable KeyRow = MakeKeyRowTable();
