@@ -15,23 +15,28 @@ template <int Side> constexpr bool IsEnemy(int cell) {
 
 }  // namespace
 
-inline void Position::Push(int bucket, int from, int to, int kind) {
-  const int top = ++BucketTop[Ply][bucket];
-  assert(top < ListBase + ListBlock);
-  MoveStore[bucket][top] = {static_cast<uint8_t>(from), static_cast<uint8_t>(to), static_cast<uint8_t>(kind), 0};
-  BucketMask[Ply] |= 1u << bucket;
-  ++MoveCount;
-}
-
-// What the add step needs besides the squares, read once per generation instead of per move.
+// What the add step needs besides the squares, read once per generation instead of per move, and
+// the bucket tops it fills, kept here and written back once the generation is done.
 struct Position::AddContext {
   int RefuteLow = 1, RefuteHigh = 0;  // to-squares that refute the opponent's castling
   bool Full = true;
+  bool Quiet = true;  // moves onto empty squares can store a move or raise the flag
   int PvFrom = -1, PvTo = -1;
   int HashFrom = -1, HashTo = -1;
   int KillerFrom = -1, KillerTo = -1;
   int RecaptureTo = -1;
+  int Top[BucketCount];
+  uint32_t Mask = 0;
+  int Count = 0;
 };
+
+inline void Position::Push(AddContext& c, int bucket, int from, int to, int kind) {
+  const int top = ++c.Top[bucket];
+  assert(top < ListBase + ListBlock);
+  MoveStore[bucket][top] = {static_cast<uint8_t>(from), static_cast<uint8_t>(to), static_cast<uint8_t>(kind), 0};
+  c.Mask |= 1u << bucket;
+  ++c.Count;
+}
 
 template <int Side, bool FlagOnly>
 Position::AddContext Position::MakeAddContext() const {
@@ -40,24 +45,26 @@ Position::AddContext Position::MakeAddContext() const {
     const int e = Side == White ? E8 : E1;
     if (PlyKind[Ply - 1] == KindCastleShort) c.RefuteLow = e, c.RefuteHigh = e + 2;
     if (PlyKind[Ply - 1] == KindCastleLong) c.RefuteLow = e - 3, c.RefuteHigh = e;
-    if constexpr (FlagOnly) return c;
+    if constexpr (FlagOnly) {
+      // Onto an empty square only the refutation of a castling can raise the flag.
+      c.Quiet = c.RefuteLow <= c.RefuteHigh;
+      return c;
+    }
     if (PvFollow[Ply - 1] == 1) c.PvFrom = PvFrom[Ply], c.PvTo = PvTo[Ply];
     if (Side == White ? PlyCaptured[Ply - 1] > 0 : PlyCaptured[Ply - 1] < 0) c.RecaptureTo = PlyTo[Ply - 1];
   }
   c.Full = Ply <= SearchDepth || (Ply > 0 && PlyGivesCheck[Ply - 1] == 1);
+  // Short of full width a move onto an empty square stores nothing, unless it refutes a castling,
+  // promotes (the pawns see to that), or lands on the recapture square, which the opponent's piece
+  // normally fills.
+  c.Quiet = c.Full || c.RefuteLow <= c.RefuteHigh || (c.RecaptureTo >= 0 && Board[c.RecaptureTo] == Empty);
   c.HashFrom = HashMoveFrom, c.HashTo = HashMoveTo;
   c.KillerFrom = KillerFrom[Ply], c.KillerTo = KillerTo[Ply];
   return c;
 }
 
-// A move onto an empty square can raise the flag only by refuting a castling.
-template <bool FlagOnly>
-inline bool WantsQuietTargets(const Position::AddContext& c) {
-  return !FlagOnly || c.RefuteLow <= c.RefuteHigh;
-}
-
 template <int Side, bool FlagOnly, int Class>
-inline void Position::AddMove(const AddContext& c, int from, int to) {
+inline void Position::AddMove(AddContext& c, int from, int to) {
   const int target = Board[to];
   if (target == Own<Side>(BlackKing)) {
     (Side == White ? WhiteKingCapture : BlackKingCapture) = 1;
@@ -70,61 +77,61 @@ inline void Position::AddMove(const AddContext& c, int from, int to) {
   if constexpr (Class == ClassPawn) {
     if (OnPromotionRank<Side>(to)) {
       // Last in, first out: the queen is tried first.
-      Push(BucketPromotion, from, to, KindPromoteKnight);
-      Push(BucketPromotion, from, to, KindPromoteBishop);
-      Push(BucketPromotion, from, to, KindPromoteRook);
-      Push(BucketPromotion, from, to, KindPromoteQueen);
+      Push(c, BucketPromotion, from, to, KindPromoteKnight);
+      Push(c, BucketPromotion, from, to, KindPromoteBishop);
+      Push(c, BucketPromotion, from, to, KindPromoteRook);
+      Push(c, BucketPromotion, from, to, KindPromoteQueen);
       return;
     }
   }
   if constexpr (Class == ClassEnPassant) {
-    Push(BucketEnPassant, from, to, KindEnPassant);
+    Push(c, BucketEnPassant, from, to, KindEnPassant);
     return;
   }
   if (c.Full) {
     if constexpr (Class == KindCastleShort || Class == KindCastleLong) {
-      Push(BucketCastling, from, to, Class);
+      Push(c, BucketCastling, from, to, Class);
       return;
     }
-    if (from == c.PvFrom && to == c.PvTo) return Push(BucketPv, from, to, 0);
-    if (from == c.HashFrom && to == c.HashTo) return Push(BucketHash, from, to, 0);
-    if (from == c.KillerFrom && to == c.KillerTo) return Push(BucketKiller, from, to, 0);
-    if (target == Empty) return Push(BucketQuiet, from, to, 0);
+    if (from == c.PvFrom && to == c.PvTo) return Push(c, BucketPv, from, to, 0);
+    if (from == c.HashFrom && to == c.HashTo) return Push(c, BucketHash, from, to, 0);
+    if (from == c.KillerFrom && to == c.KillerTo) return Push(c, BucketKiller, from, to, 0);
+    if (target == Empty) return Push(c, BucketQuiet, from, to, 0);
   }
-  if (to == c.RecaptureTo) return Push(BucketRecapture, from, to, 0);
+  if (to == c.RecaptureTo) return Push(c, BucketRecapture, from, to, 0);
   switch (Own<Side>(target)) {
-    case BlackQueen: Push(BucketTakesQueen, from, to, 0); break;
-    case BlackRook: Push(BucketTakesRook, from, to, 0); break;
-    case BlackBishop: Push(BucketTakesBishop, from, to, 0); break;
-    case BlackKnight: Push(BucketTakesKnight, from, to, 0); break;
-    case BlackPawn: Push(BucketTakesPawn, from, to, 0); break;
+    case BlackQueen: Push(c, BucketTakesQueen, from, to, 0); break;
+    case BlackRook: Push(c, BucketTakesRook, from, to, 0); break;
+    case BlackBishop: Push(c, BucketTakesBishop, from, to, 0); break;
+    case BlackKnight: Push(c, BucketTakesKnight, from, to, 0); break;
+    case BlackPawn: Push(c, BucketTakesPawn, from, to, 0); break;
     default: break;
   }
 }
 
 template <int Side, bool FlagOnly>
-inline void Position::GenerateSteppers(const AddContext& c, int group, const int* steps, int stepCount) {
+inline void Position::GenerateSteppers(AddContext& c, int group, const int* steps, int stepCount) {
   for (int k = group; PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
     if (s == 0) continue;
     for (int d = 0; d < stepCount; ++d) {
       const int t = s + steps[d];
       const int cell = Board[t];
-      if (cell == Empty ? WantsQuietTargets<FlagOnly>(c) : IsEnemy<Side>(cell))
+      if (cell == Empty ? c.Quiet : IsEnemy<Side>(cell))
         AddMove<Side, FlagOnly, ClassPiece>(c, s, t);
     }
   }
 }
 
 template <int Side, bool FlagOnly>
-inline void Position::GenerateSliders(const AddContext& c, int group, const int* steps, int stepCount) {
+inline void Position::GenerateSliders(AddContext& c, int group, const int* steps, int stepCount) {
   for (int k = group; PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
     if (s == 0) continue;
     for (int d = 0; d < stepCount; ++d) {
       const int step = steps[d];
       int t = s + step;
-      if (WantsQuietTargets<FlagOnly>(c)) {
+      if (c.Quiet) {
         for (; Board[t] == Empty; t += step) AddMove<Side, FlagOnly, ClassPiece>(c, s, t);
       } else {
         while (Board[t] == Empty) t += step;
@@ -187,13 +194,11 @@ void Position::GenerateMoves() {
   (Side == White ? WhiteKingCapture : BlackKingCapture) = 0;
   MoveCount = 0;
   KingCaptureFrom = KingCaptureTo = 0;
-  if constexpr (!FlagOnly) {
-    for (int b = 0; b < BucketCount; ++b) BucketTop[Ply][b] = ListBase;
-    BucketMask[Ply] = 0;
-  }
-  const AddContext c = MakeAddContext<Side, FlagOnly>();
+  AddContext c = MakeAddContext<Side, FlagOnly>();
   if constexpr (FlagOnly) {
-    if (!WantsQuietTargets<FlagOnly>(c)) return FlagKingCaptures<Side>();
+    if (!c.Quiet) return FlagKingCaptures<Side>();
+  } else {
+    for (int b = 0; b < BucketCount; ++b) c.Top[b] = ListBase;
   }
   (Side == White ? WhitePieceCount : BlackPieceCount) = PiecesOnBoard[Side];
 
@@ -201,9 +206,13 @@ void Position::GenerateMoves() {
     const int s = PieceList[k];
     if (s == 0) continue;
     const int t = s + up;
-    if (Board[t] == Empty && WantsQuietTargets<FlagOnly>(c)) {
-      AddMove<Side, FlagOnly, ClassPawn>(c, s, t);
-      if (OnPawnStartRank<Side>(s) && Board[t + up] == Empty) AddMove<Side, FlagOnly, ClassPawn>(c, s, t + up);
+    if (Board[t] == Empty) {
+      if (c.Quiet) {
+        AddMove<Side, FlagOnly, ClassPawn>(c, s, t);
+        if (OnPawnStartRank<Side>(s) && Board[t + up] == Empty) AddMove<Side, FlagOnly, ClassPawn>(c, s, t + up);
+      } else if (!FlagOnly && OnPromotionRank<Side>(t)) {
+        AddMove<Side, FlagOnly, ClassPawn>(c, s, t);
+      }
     }
     if (IsEnemy<Side>(Board[s + up - 1])) AddMove<Side, FlagOnly, ClassPawn>(c, s, s + up - 1);
     if (IsEnemy<Side>(Board[s + up + 1])) AddMove<Side, FlagOnly, ClassPawn>(c, s, s + up + 1);
@@ -232,7 +241,12 @@ void Position::GenerateMoves() {
         Board[e - 3] == Empty && Board[e - 4] == rook)
       AddMove<Side, FlagOnly, KindCastleLong>(c, e, e - 2);
   }
-  if constexpr (!FlagOnly) PlyMoveCount[Ply] = MoveCount;
+  if constexpr (!FlagOnly) {
+    for (int b = 0; b < BucketCount; ++b) BucketTop[Ply][b] = c.Top[b];
+    BucketMask[Ply] = c.Mask;
+    MoveCount = c.Count;
+    PlyMoveCount[Ply] = c.Count;
+  }
 }
 
 template <int Side>

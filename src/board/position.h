@@ -200,14 +200,14 @@ struct Position {
   // Classes of the add step besides the two castling kinds.
   static constexpr int ClassPiece = 0, ClassEnPassant = 1, ClassPawn = 8;
   template <int Side, bool FlagOnly> AddContext MakeAddContext() const;
-  template <int Side, bool FlagOnly, int Class> void AddMove(const AddContext& c, int from, int to);
+  template <int Side, bool FlagOnly, int Class> void AddMove(AddContext& c, int from, int to);
   template <int Side, bool FlagOnly> void GenerateMoves();
   template <int Side> void FlagKingCaptures();
   template <int Side, bool FlagOnly>
-  void GenerateSliders(const AddContext& c, int group, const int* steps, int stepCount);
+  void GenerateSliders(AddContext& c, int group, const int* steps, int stepCount);
   template <int Side, bool FlagOnly>
-  void GenerateSteppers(const AddContext& c, int group, const int* steps, int stepCount);
-  void Push(int bucket, int from, int to, int kind);
+  void GenerateSteppers(AddContext& c, int group, const int* steps, int stepCount);
+  void Push(AddContext& c, int bucket, int from, int to, int kind);
   inline void XorPiece(int code, int square);
   void TestCastlingPath(int first, int attackerSign);
 };
