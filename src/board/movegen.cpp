@@ -277,6 +277,17 @@ void Position::PickNextMove() {
   PlyCaptured[Ply] = m.Kind == KindEnPassant ? 0 : Board[m.To];
 }
 
+int Position::NextPickHashIndex() const {
+  const uint32_t mask = BucketMask[Ply];
+  if (mask == 0) return -1;
+  const int bucket = __builtin_ctz(mask);
+  const StoredMove m = MoveStore[bucket][BucketTop[Ply][bucket]];
+  const int moved = Board[m.From];
+  const uint64_t key = PieceKeys[KeyRow[moved] + m.From] ^ PieceKeys[KeyRow[Board[m.To]] + m.To] ^
+                       PieceKeys[KeyRow[moved] + m.To];
+  return static_cast<int>((HashWord2[Ply - 1] ^ static_cast<uint32_t>(key >> 32)) & HashMask);
+}
+
 template void Position::Generate<White>();
 template void Position::Generate<Black>();
 template void Position::GenerateKingCaptureFlag<White>();

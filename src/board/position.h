@@ -160,6 +160,9 @@ struct Position {
   void GenerateWhiteMoves();
   void GenerateBlackMoves();
   void PickNextMove();
+  // The key index (PlyHashIndex) the move the next pick takes would give, for an early look into
+  // the tables; special moves count as plain ones there. -1 when no move is left.
+  int NextPickHashIndex() const;
 
   // Castling-path tests; the king already stands on its target square.
   void WhiteShortCastlingAttacked();
