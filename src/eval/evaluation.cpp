@@ -105,8 +105,6 @@ void Evaluator::LoadEvaluationTables() {
 template <int Side>
 int Evaluator::Collect(const Position& pos) {
   constexpr int Sign = Side == White ? 1 : -1;
-  constexpr int Ahead = 12 * Sign;
-  constexpr int EnemyPawn = -Sign * WhitePawn;
   const int* const board = pos.Board;
   const int* const list = pos.PieceList;
   SideData& d = Sides[Side];
@@ -117,6 +115,16 @@ int Evaluator::Collect(const Position& pos) {
   d.UndevelopedMinors = d.BishopMobility = d.KingSquare = 0;
   int score = 0;
 
+  // The ranks of the enemy pawns on each file (bit r for rank r), files 0 and 9 empty: a pawn is
+  // passed when none stands ahead of it on its own or a neighbouring file.
+  uint32_t enemyRanks[10] = {};
+  for (int k = GroupBase(-Sign * WhitePawn), end = k + GroupSize; k < end; ++k) {
+    const int p = list[k];
+    if (p < 0) break;
+    if (p == 0) continue;
+    enemyRanks[pos.SquareFile[p]] |= 1u << pos.SquareRank[p];
+  }
+
   // Each walk is bounded by the group's size as well as by its end mark.
   for (int k = GroupBase(Sign * WhitePawn), end = k + GroupSize; k < end; ++k) {
     const int p = list[k];
@@ -124,15 +132,11 @@ int Evaluator::Collect(const Position& pos) {
     if (p == 0) continue;
     const int n = ++d.Pawns;
     d.PawnSquare[n] = p;
-    ++d.PawnsOnFile[pos.SquareFile[p]];
-    bool passed = true;
-    for (int s = p + Ahead; Side == White ? s <= H8 : s >= A1; s += Ahead) {
-      if (board[s - 1] == EnemyPawn || board[s] == EnemyPawn || board[s + 1] == EnemyPawn) {
-        passed = false;
-        break;
-      }
-    }
-    d.PassedPawn[n] = passed ? p : 0;
+    const int file = pos.SquareFile[p], rank = pos.SquareRank[p];
+    ++d.PawnsOnFile[file];
+    const uint32_t near = enemyRanks[file - 1] | enemyRanks[file] | enemyRanks[file + 1];
+    const uint32_t ahead = Side == White ? ~((2u << rank) - 1) : (1u << rank) - 1;
+    d.PassedPawn[n] = (near & ahead) == 0 ? p : 0;
   }
 
   for (int k = GroupBase(Sign * WhiteRook), end = k + GroupSize; k < end; ++k) {
