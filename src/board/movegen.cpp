@@ -262,21 +262,6 @@ void Position::GenerateKingCaptureFlag() {
 void Position::GenerateWhiteMoves() { Generate<White>(); }
 void Position::GenerateBlackMoves() { Generate<Black>(); }
 
-void Position::PickNextMove() {
-  const uint32_t mask = BucketMask[Ply];
-  assert(mask != 0);
-  const int bucket = __builtin_ctz(mask | (1u << BucketCount));
-  if (bucket == BucketCount) return;  // misuse: nothing left to pick
-  const int top = BucketTop[Ply][bucket]--;
-  if (top - 1 <= ListBase) BucketMask[Ply] = mask & ~(1u << bucket);
-  const StoredMove m = MoveStore[bucket][top];
-  PlyFrom[Ply] = MoveFrom = m.From;
-  PlyTo[Ply] = MoveTo = m.To;
-  PlyKind[Ply] = m.Kind;
-  PlyMoved[Ply] = Board[m.From];
-  PlyCaptured[Ply] = m.Kind == KindEnPassant ? 0 : Board[m.To];
-}
-
 int Position::NextPickHashIndex() const {
   const uint32_t mask = BucketMask[Ply];
   if (mask == 0) return -1;

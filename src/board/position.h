@@ -1,6 +1,7 @@
 #pragma once
 // The board and the per-ply position state shared by the game, the search and the files.
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -159,7 +160,7 @@ struct Position {
   // Move generation.
   void GenerateWhiteMoves();
   void GenerateBlackMoves();
-  void PickNextMove();
+  inline void PickNextMove();
   // The key index (PlyHashIndex) the move the next pick takes would give, for an early look into
   // the tables; special moves count as plain ones there. -1 when no move is left.
   int NextPickHashIndex() const;
@@ -235,5 +236,26 @@ class PositionSave {
   int board_[BoardCells];
   int castleLost_[4][2];
 };
+
+// Takes the next move from the lowest bucket that holds one; called for every move tried.
+inline void Position::PickNextMove() {
+  const int ply = Ply;
+  const uint32_t mask = BucketMask[ply];
+  assert(mask != 0);
+  const int bucket = __builtin_ctz(mask | (1u << BucketCount));
+  if (bucket == BucketCount) return;  // misuse: nothing left to pick
+  const int top = BucketTop[ply][bucket]--;
+  if (top - 1 <= ListBase) BucketMask[ply] = mask & ~(1u << bucket);
+  const StoredMove m = MoveStore[bucket][top];
+  const int from = m.From, to = m.To, kind = m.Kind;
+  const int moved = Board[from], captured = kind == KindEnPassant ? 0 : Board[to];
+  MoveFrom = from;
+  MoveTo = to;
+  PlyFrom[ply] = from;
+  PlyTo[ply] = to;
+  PlyKind[ply] = kind;
+  PlyMoved[ply] = moved;
+  PlyCaptured[ply] = captured;
+}
 
 }  // namespace zf

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "board/game_move.h"
+#include "board/make_move.h"
 #include "board/steps.h"
 #include "search/search.h"
 
