@@ -52,8 +52,11 @@ struct Position {
   // without walking the group. Only squares with a piece on them have a meaning.
   int PieceSlot[BoardCells];
 
-  // Move store: bucket-major, so the moves of one bucket lie together.
-  StoredMove MoveStore[BucketCount][StoreRecords];
+  // Move store: bucket-major, so the moves of one bucket lie together. Each bucket's row is longer
+  // by a cache line, which no move uses: rows a multiple of 4 KiB long put the same ply of every
+  // bucket into one set of the cache.
+  static constexpr int StorePad = 16;
+  StoredMove MoveStore[BucketCount][StoreRecords + StorePad];
   int BucketTop[PlyCount + 1][BucketCount];
   uint32_t BucketMask[PlyCount + 1];  // bit b set while bucket b of the ply holds moves
   // Ply and the start of its block in the move store; ListBase is always Ply * ListBlock, so
