@@ -13,6 +13,12 @@ template <int Side> constexpr bool IsEnemy(int cell) {
   return Side == White ? IsBlackPiece(cell) : IsWhitePiece(cell);
 }
 
+// Both squares of a move in one number, so that a move is compared at once; a pair with a square
+// outside 0 to 255 (a table entry's square kept as a negative byte) matches no move.
+constexpr int MovePair(int from, int to) {
+  return from >= 0 && from < 256 && to >= 0 && to < 256 ? from | to << 8 : -1;
+}
+
 }  // namespace
 
 // What the add step needs besides the squares, read once per generation instead of per move, and
@@ -21,9 +27,8 @@ struct Position::AddContext {
   int RefuteLow = 1, RefuteHigh = 0;  // to-squares that refute the opponent's castling
   bool Full = true;
   bool Quiet = true;  // moves onto empty squares can store a move or raise the flag
-  int PvFrom = -1, PvTo = -1;
-  int HashFrom = -1, HashTo = -1;
-  int KillerFrom = -1, KillerTo = -1;
+  // The PV, hash and killer moves as MovePair numbers.
+  int PvPair = -1, HashPair = -1, KillerPair = -1;
   int RecaptureTo = -1;
   int Top[BucketCount];
   uint32_t Mask = 0;
@@ -50,7 +55,7 @@ Position::AddContext Position::MakeAddContext() const {
       c.Quiet = c.RefuteLow <= c.RefuteHigh;
       return c;
     }
-    if (PvFollow[Ply - 1] == 1) c.PvFrom = PvFrom[Ply], c.PvTo = PvTo[Ply];
+    if (PvFollow[Ply - 1] == 1) c.PvPair = MovePair(PvFrom[Ply], PvTo[Ply]);
     if (Side == White ? PlyCaptured[Ply - 1] > 0 : PlyCaptured[Ply - 1] < 0) c.RecaptureTo = PlyTo[Ply - 1];
   }
   c.Full = Ply <= SearchDepth || (Ply > 0 && PlyGivesCheck[Ply - 1] == 1);
@@ -58,8 +63,8 @@ Position::AddContext Position::MakeAddContext() const {
   // promotes (the pawns see to that), or lands on the recapture square, which the opponent's piece
   // normally fills.
   c.Quiet = c.Full || c.RefuteLow <= c.RefuteHigh || (c.RecaptureTo >= 0 && Board[c.RecaptureTo] == Empty);
-  c.HashFrom = HashMoveFrom, c.HashTo = HashMoveTo;
-  c.KillerFrom = KillerFrom[Ply], c.KillerTo = KillerTo[Ply];
+  c.HashPair = MovePair(HashMoveFrom, HashMoveTo);
+  c.KillerPair = MovePair(KillerFrom[Ply], KillerTo[Ply]);
   return c;
 }
 
@@ -93,9 +98,10 @@ inline void Position::AddMove(AddContext& c, int from, int to) {
       Push(c, BucketCastling, from, to, Class);
       return;
     }
-    if (from == c.PvFrom && to == c.PvTo) return Push(c, BucketPv, from, to, 0);
-    if (from == c.HashFrom && to == c.HashTo) return Push(c, BucketHash, from, to, 0);
-    if (from == c.KillerFrom && to == c.KillerTo) return Push(c, BucketKiller, from, to, 0);
+    const int pair = from | to << 8;
+    if (pair == c.PvPair) return Push(c, BucketPv, from, to, 0);
+    if (pair == c.HashPair) return Push(c, BucketHash, from, to, 0);
+    if (pair == c.KillerPair) return Push(c, BucketKiller, from, to, 0);
     if (target == Empty) return Push(c, BucketQuiet, from, to, 0);
   }
   if (to == c.RecaptureTo) return Push(c, BucketRecapture, from, to, 0);
