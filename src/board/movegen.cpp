@@ -24,7 +24,11 @@ constexpr int MovePair(int from, int to) {
 // What the add step needs besides the squares, read once per generation instead of per move, and
 // the bucket tops it fills, kept here and written back once the generation is done.
 struct Position::AddContext {
-  int RefuteLow = 1, RefuteHigh = 0;  // to-squares that refute the opponent's castling
+  // To-squares that refute the opponent's castling: RefuteLow to RefuteLow + RefuteSpan. Without
+  // one, RefuteLow lies beyond every square, so one unsigned comparison answers for both ends.
+  int RefuteLow = 1 << 20;
+  unsigned RefuteSpan = 0;
+  bool Refutes = false;
   bool Full = true;
   bool Quiet = true;  // moves onto empty squares can store a move or raise the flag
   // The PV, hash and killer moves as MovePair numbers.
@@ -48,11 +52,11 @@ Position::AddContext Position::MakeAddContext() const {
   AddContext c;
   if (Ply > 0) {
     const int e = Side == White ? E8 : E1;
-    if (PlyKind[Ply - 1] == KindCastleShort) c.RefuteLow = e, c.RefuteHigh = e + 2;
-    if (PlyKind[Ply - 1] == KindCastleLong) c.RefuteLow = e - 3, c.RefuteHigh = e;
+    if (PlyKind[Ply - 1] == KindCastleShort) c.RefuteLow = e, c.RefuteSpan = 2, c.Refutes = true;
+    if (PlyKind[Ply - 1] == KindCastleLong) c.RefuteLow = e - 3, c.RefuteSpan = 3, c.Refutes = true;
     if constexpr (FlagOnly) {
       // Onto an empty square only the refutation of a castling can raise the flag.
-      c.Quiet = c.RefuteLow <= c.RefuteHigh;
+      c.Quiet = c.Refutes;
       return c;
     }
     if (PvFollow[Ply - 1] == 1) c.PvPair = MovePair(PvFrom[Ply], PvTo[Ply]);
@@ -62,7 +66,7 @@ Position::AddContext Position::MakeAddContext() const {
   // Short of full width a move onto an empty square stores nothing, unless it refutes a castling,
   // promotes (the pawns see to that), or lands on the recapture square, which the opponent's piece
   // normally fills.
-  c.Quiet = c.Full || c.RefuteLow <= c.RefuteHigh || (c.RecaptureTo >= 0 && Board[c.RecaptureTo] == Empty);
+  c.Quiet = c.Full || c.Refutes || (c.RecaptureTo >= 0 && Board[c.RecaptureTo] == Empty);
   c.HashPair = MovePair(HashMoveFrom, HashMoveTo);
   c.KillerPair = MovePair(KillerFrom[Ply], KillerTo[Ply]);
   return c;
@@ -77,7 +81,7 @@ inline void Position::AddMove(AddContext& c, int from, int to) {
     KingCaptureTo = to;
   }
   // The opponent's castling is refuted by any move onto the squares its king stood on or crossed.
-  if (to >= c.RefuteLow && to <= c.RefuteHigh) (Side == White ? WhiteKingCapture : BlackKingCapture) = 1;
+  if (static_cast<unsigned>(to - c.RefuteLow) <= c.RefuteSpan) (Side == White ? WhiteKingCapture : BlackKingCapture) = 1;
   if constexpr (FlagOnly) return;
   if constexpr (Class == ClassPawn) {
     if (OnPromotionRank<Side>(to)) {
