@@ -208,23 +208,19 @@ int Evaluator::PhaseTerms(const Position& pos) const {
   const int enemyKing = enemy.KingSquare;
   int score = 0;  // white-positive, like every term
 
+  // The file terms as sums of 0/1 facts: which files hold what varies from node to node, and a
+  // branch per fact would mostly guess wrong.
+  static constexpr int StackedPenalty[4] = {0, 0, 15, 50};  // by pawns on the file, three or more alike
+  int fileTerms = 0;
   for (int f = 1; f <= 8; ++f) {
-    const int pawns = own.PawnsOnFile[f];
-    if (pawns > 0) {
-      if (own.PawnsOnFile[f - 1] == 0 && own.PawnsOnFile[f + 1] == 0) score -= 10 * Sign;
-      if (pawns == 2) score -= 15 * Sign;
-      else if (pawns > 2) score -= 50 * Sign;
-    }
-    const int rooks = own.RooksOnFile[f];
-    if (rooks > 0) {
-      if (pawns == 0) {
-        score += 15 * Sign;
-        if (own.QueensOnFile[f] > 0) score += 10 * Sign;
-        if (rooks > 1) score += 10 * Sign;
-      }
-      if (enemy.PawnsOnFile[f] == 0) score += 10 * Sign;
-    }
+    const int pawns = own.PawnsOnFile[f], rooks = own.RooksOnFile[f];
+    const int isolated = (pawns > 0) & (own.PawnsOnFile[f - 1] == 0) & (own.PawnsOnFile[f + 1] == 0);
+    const int open = (rooks > 0) & (pawns == 0);
+    fileTerms -= 10 * isolated + StackedPenalty[pawns < 3 ? pawns : 3];
+    fileTerms += 15 * open + 10 * (open & (own.QueensOnFile[f] > 0)) + 10 * (open & (rooks > 1)) +
+                 10 * ((rooks > 0) & (enemy.PawnsOnFile[f] == 0));
   }
+  score += Sign * fileTerms;
 
   for (int n = 1; n <= own.Pawns; ++n) {
     const int p = own.PawnSquare[n];
