@@ -72,7 +72,7 @@ Position::AddContext Position::MakeAddContext() const {
   return c;
 }
 
-template <int Side, bool FlagOnly, int Class>
+template <int Side, bool FlagOnly, int Class, bool Captures>
 inline void Position::AddMove(AddContext& c, int from, int to) {
   const int target = Board[to];
   if (target == Own<Side>(BlackKing)) {
@@ -81,7 +81,8 @@ inline void Position::AddMove(AddContext& c, int from, int to) {
     KingCaptureTo = to;
   }
   // The opponent's castling is refuted by any move onto the squares its king stood on or crossed.
-  if (static_cast<unsigned>(to - c.RefuteLow) <= c.RefuteSpan) (Side == White ? WhiteKingCapture : BlackKingCapture) = 1;
+  if (!Captures && static_cast<unsigned>(to - c.RefuteLow) <= c.RefuteSpan)
+    (Side == White ? WhiteKingCapture : BlackKingCapture) = 1;
   if constexpr (FlagOnly) return;
   if constexpr (Class == ClassPawn) {
     if (OnPromotionRank<Side>(to)) {
@@ -97,7 +98,7 @@ inline void Position::AddMove(AddContext& c, int from, int to) {
     Push(c, BucketEnPassant, from, to, KindEnPassant);
     return;
   }
-  if (c.Full) {
+  if (!Captures && c.Full) {
     if constexpr (Class == KindCastleShort || Class == KindCastleLong) {
       Push(c, BucketCastling, from, to, Class);
       return;
@@ -119,7 +120,7 @@ inline void Position::AddMove(AddContext& c, int from, int to) {
   }
 }
 
-template <int Side, bool FlagOnly>
+template <int Side, bool FlagOnly, bool Captures>
 inline void Position::GenerateSteppers(AddContext& c, int group, const int* steps, int stepCount) {
   for (int k = group; PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
@@ -127,13 +128,13 @@ inline void Position::GenerateSteppers(AddContext& c, int group, const int* step
     for (int d = 0; d < stepCount; ++d) {
       const int t = s + steps[d];
       const int cell = Board[t];
-      if (cell == Empty ? c.Quiet : IsEnemy<Side>(cell))
-        AddMove<Side, FlagOnly, ClassPiece>(c, s, t);
+      if (cell == Empty ? !Captures && c.Quiet : IsEnemy<Side>(cell))
+        AddMove<Side, FlagOnly, ClassPiece, Captures>(c, s, t);
     }
   }
 }
 
-template <int Side, bool FlagOnly>
+template <int Side, bool FlagOnly, bool Captures>
 inline void Position::GenerateSliders(AddContext& c, int group, const int* steps, int stepCount) {
   for (int k = group; PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
@@ -141,12 +142,12 @@ inline void Position::GenerateSliders(AddContext& c, int group, const int* steps
     for (int d = 0; d < stepCount; ++d) {
       const int step = steps[d];
       int t = s + step;
-      if (c.Quiet) {
-        for (; Board[t] == Empty; t += step) AddMove<Side, FlagOnly, ClassPiece>(c, s, t);
+      if (!Captures && c.Quiet) {
+        for (; Board[t] == Empty; t += step) AddMove<Side, FlagOnly, ClassPiece, Captures>(c, s, t);
       } else {
         while (Board[t] == Empty) t += step;
       }
-      if (IsEnemy<Side>(Board[t])) AddMove<Side, FlagOnly, ClassPiece>(c, s, t);
+      if (IsEnemy<Side>(Board[t])) AddMove<Side, FlagOnly, ClassPiece, Captures>(c, s, t);
     }
   }
 }
@@ -198,8 +199,6 @@ void Position::FlagKingCaptures() {
 
 template <int Side, bool FlagOnly>
 void Position::GenerateMoves() {
-  constexpr int up = Side == White ? RankStep : -RankStep;
-  constexpr int pawn = Own<Side>(WhitePawn);
   (Side == White ? WhitePieceCount : BlackPieceCount) = 0;
   (Side == White ? WhiteKingCapture : BlackKingCapture) = 0;
   MoveCount = 0;
@@ -211,45 +210,57 @@ void Position::GenerateMoves() {
     for (int b = 0; b < BucketCount; ++b) c.Top[b] = ListBase;
   }
   (Side == White ? WhitePieceCount : BlackPieceCount) = PiecesOnBoard[Side];
+  // Short of full width mostly only captures can be stored: a body made for that alone.
+  if constexpr (!FlagOnly) {
+    if (!c.Quiet) return GenerateFrom<Side, false, true>(c);
+  }
+  GenerateFrom<Side, FlagOnly, false>(c);
+}
 
+template <int Side, bool FlagOnly, bool Captures>
+inline void Position::GenerateFrom(AddContext& c) {
+  constexpr int up = Side == White ? RankStep : -RankStep;
+  constexpr int pawn = Own<Side>(WhitePawn);
   for (int k = GroupBase(pawn); PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
     if (s == 0) continue;
     const int t = s + up;
     if (Board[t] == Empty) {
-      if (c.Quiet) {
-        AddMove<Side, FlagOnly, ClassPawn>(c, s, t);
-        if (OnPawnStartRank<Side>(s) && Board[t + up] == Empty) AddMove<Side, FlagOnly, ClassPawn>(c, s, t + up);
+      if (!Captures && c.Quiet) {
+        AddMove<Side, FlagOnly, ClassPawn, Captures>(c, s, t);
+        if (OnPawnStartRank<Side>(s) && Board[t + up] == Empty)
+          AddMove<Side, FlagOnly, ClassPawn, Captures>(c, s, t + up);
       } else if (!FlagOnly && OnPromotionRank<Side>(t)) {
-        AddMove<Side, FlagOnly, ClassPawn>(c, s, t);
+        AddMove<Side, FlagOnly, ClassPawn, Captures>(c, s, t);
       }
     }
-    if (IsEnemy<Side>(Board[s + up - 1])) AddMove<Side, FlagOnly, ClassPawn>(c, s, s + up - 1);
-    if (IsEnemy<Side>(Board[s + up + 1])) AddMove<Side, FlagOnly, ClassPawn>(c, s, s + up + 1);
+    if (IsEnemy<Side>(Board[s + up - 1])) AddMove<Side, FlagOnly, ClassPawn, Captures>(c, s, s + up - 1);
+    if (IsEnemy<Side>(Board[s + up + 1])) AddMove<Side, FlagOnly, ClassPawn, Captures>(c, s, s + up + 1);
   }
-  GenerateSteppers<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteKnight)), KnightSteps, 8);
-  GenerateSliders<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteBishop)), BishopSteps, 4);
-  GenerateSliders<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteRook)), RookSteps, 4);
-  GenerateSliders<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteQueen)), QueenSteps, 8);
-  GenerateSteppers<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteKing)), QueenSteps, 8);
+  GenerateSteppers<Side, FlagOnly, Captures>(c, GroupBase(Own<Side>(WhiteKnight)), KnightSteps, 8);
+  GenerateSliders<Side, FlagOnly, Captures>(c, GroupBase(Own<Side>(WhiteBishop)), BishopSteps, 4);
+  GenerateSliders<Side, FlagOnly, Captures>(c, GroupBase(Own<Side>(WhiteRook)), RookSteps, 4);
+  GenerateSliders<Side, FlagOnly, Captures>(c, GroupBase(Own<Side>(WhiteQueen)), QueenSteps, 8);
+  GenerateSteppers<Side, FlagOnly, Captures>(c, GroupBase(Own<Side>(WhiteKing)), QueenSteps, 8);
 
   // En passant after the opponent's double step.
   if (MoveFrom - MoveTo == (Side == White ? DoubleStep : -DoubleStep) && Board[MoveTo] == -pawn) {
-    if (Board[MoveTo - 1] == pawn) AddMove<Side, FlagOnly, ClassEnPassant>(c, MoveTo - 1, MoveTo + up);
-    if (Board[MoveTo + 1] == pawn) AddMove<Side, FlagOnly, ClassEnPassant>(c, MoveTo + 1, MoveTo + up);
+    if (Board[MoveTo - 1] == pawn) AddMove<Side, FlagOnly, ClassEnPassant, Captures>(c, MoveTo - 1, MoveTo + up);
+    if (Board[MoveTo + 1] == pawn) AddMove<Side, FlagOnly, ClassEnPassant, Captures>(c, MoveTo + 1, MoveTo + up);
   }
 
-  // Castling; whether the king passes attacked squares is refuted afterwards.
+  // Castling (which stores nothing short of full width); whether the king passes attacked squares
+  // is refuted afterwards.
   constexpr int e = Side == White ? E1 : E8;
   constexpr int rook = Own<Side>(WhiteRook);
-  if (Board[e] == Own<Side>(WhiteKing)) {
+  if (!Captures && Board[e] == Own<Side>(WhiteKing)) {
     const int shortFlag = Side == White ? WhiteShort : BlackShort;
     const int longFlag = Side == White ? WhiteLong : BlackLong;
     if (CastleLost[shortFlag][Ply] == 0 && Board[e + 1] == Empty && Board[e + 2] == Empty && Board[e + 3] == rook)
-      AddMove<Side, FlagOnly, KindCastleShort>(c, e, e + 2);
+      AddMove<Side, FlagOnly, KindCastleShort, Captures>(c, e, e + 2);
     if (CastleLost[longFlag][Ply] == 0 && Board[e - 1] == Empty && Board[e - 2] == Empty &&
         Board[e - 3] == Empty && Board[e - 4] == rook)
-      AddMove<Side, FlagOnly, KindCastleLong>(c, e, e - 2);
+      AddMove<Side, FlagOnly, KindCastleLong, Captures>(c, e, e - 2);
   }
   if constexpr (!FlagOnly) {
     for (int b = 0; b < BucketCount; ++b) BucketTop[Ply][b] = c.Top[b];

@@ -207,12 +207,14 @@ struct Position {
   // Classes of the add step besides the two castling kinds.
   static constexpr int ClassPiece = 0, ClassEnPassant = 1, ClassPawn = 8;
   template <int Side, bool FlagOnly> AddContext MakeAddContext() const;
-  template <int Side, bool FlagOnly, int Class> void AddMove(AddContext& c, int from, int to);
+  template <int Side, bool FlagOnly, int Class, bool Captures> void AddMove(AddContext& c, int from, int to);
   template <int Side, bool FlagOnly> void GenerateMoves();
+  // The stepping through the pieces; Captures: short of full width, only captures can be stored.
+  template <int Side, bool FlagOnly, bool Captures> void GenerateFrom(AddContext& c);
   template <int Side> void FlagKingCaptures();
-  template <int Side, bool FlagOnly>
+  template <int Side, bool FlagOnly, bool Captures>
   void GenerateSliders(AddContext& c, int group, const int* steps, int stepCount);
-  template <int Side, bool FlagOnly>
+  template <int Side, bool FlagOnly, bool Captures>
   void GenerateSteppers(AddContext& c, int group, const int* steps, int stepCount);
   void Push(AddContext& c, int bucket, int from, int to, int kind);
   inline void XorPiece(int code, int square);
