@@ -263,7 +263,8 @@ inline void Position::GenerateFrom(AddContext& c) {
       AddMove<Side, FlagOnly, KindCastleLong, Captures>(c, e, e - 2);
   }
   if constexpr (!FlagOnly) {
-    for (int b = 0; b < BucketCount; ++b) BucketTop[Ply][b] = c.Top[b];
+    // The pick reads only the tops of buckets in the mask.
+    for (uint32_t m = c.Mask; m != 0; m &= m - 1) BucketTop[Ply][__builtin_ctz(m)] = c.Top[__builtin_ctz(m)];
     BucketMask[Ply] = c.Mask;
     MoveCount = c.Count;
     PlyMoveCount[Ply] = c.Count;
