@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Perft speed: our generator against Stockfish's on the same positions (nodes per second).
-# Usage: bench/perft.sh [path-to-zanderfeld-engine]
+# Usage: bench/perft.sh [path-to-zanderfeld-engine]   (ZF_ROUNDS=N: best of N runs each, 3 by default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 engine=${1:-$root/build/src/engine/zanderfeld-engine}
@@ -27,17 +27,29 @@ run() {  # run BINARY PERFT-COMMAND POSITION -> "nodes ms"
   echo "$nodes $((end - start))"
 }
 
+# On a shared machine one run mostly measures the other users: the two programs take turns, and
+# each one's best of ZF_ROUNDS runs (3 by default) counts.
+rounds=${ZF_ROUNDS:-3}
 printf '%-12s %5s %11s %9s %12s %12s %7s\n' position depth nodes ok "ours nps" "sf nps" ratio
 status=0
 for c in "${cases[@]}"; do
   IFS='|' read -r position depth expected <<<"$c"
-  read -r nodes ms < <(run "$engine" "perft $depth" "$position")
+  best=0 sfbest=0
+  for _ in $(seq "$rounds"); do
+    read -r nodes ms < <(run "$engine" "perft $depth" "$position")
+    rate=$((nodes * 1000 / (ms > 0 ? ms : 1)))
+    [ "$rate" -gt "$best" ] && best=$rate
+    if [ -x "$stockfish" ]; then
+      read -r sfnodes sfms < <(run "$stockfish" "go perft $depth" "$position")
+      rate=$((sfnodes * 1000 / (sfms > 0 ? sfms : 1)))
+      [ "$rate" -gt "$sfbest" ] && sfbest=$rate
+    fi
+  done
   ok=yes; [ "$nodes" = "$expected" ] || { ok=NO; status=1; }
-  ours=$((nodes * 1000 / (ms > 0 ? ms : 1)))
+  ours=$best
   sf="-"; ratio="-"
   if [ -x "$stockfish" ]; then
-    read -r sfnodes sfms < <(run "$stockfish" "go perft $depth" "$position")
-    sf=$((sfnodes * 1000 / (sfms > 0 ? sfms : 1)))
+    sf=$sfbest
     ratio=$(awk -v a="$ours" -v b="$sf" 'BEGIN { printf "%.3f", a / b }')
   fi
   name=$(echo "$position" | cut -c1-12)

@@ -1,6 +1,10 @@
 // Position keys from two fixed random tables. The tables must come out the same in every run:
 // the book file stores keys.
+#include <algorithm>
+#include <iterator>
+
 #include "board/lagged_random.h"
+#include "board/key_update.h"
 #include "board/position.h"
 
 namespace zf {
@@ -11,6 +15,14 @@ void Position::InitHashTables() {
   for (int k = 1; k <= 768; ++k) HashRandom1[k] = first.Below(4000000000u) - 2000000000u;
   LaggedRandom second(1);
   for (int k = 1; k <= 768; ++k) HashRandom2[k] = second.Below(2147483646u) + 1u;
+  std::fill(std::begin(PieceKeys), std::end(PieceKeys), 0);
+  for (int code : {WhitePawn, WhiteRook, WhiteQueen, WhiteKing, WhiteKnight, WhiteBishop, BlackPawn, BlackRook,
+                   BlackQueen, BlackKing, BlackKnight, BlackBishop})
+    for (int s = A1; s <= H8; ++s) {
+      if (SquareIndex64[s] == 0) continue;
+      const int index = HashBase[code] + SquareIndex64[s];
+      PieceKeys[KeyRow[code] + s] = uint64_t{HashRandom2[index]} << 32 | HashRandom1[index];
+    }
   ComputeHashKey();
 }
 
@@ -26,22 +38,6 @@ void Position::ComputeHashKey() {
   HashWord1[Ply] = w1;
   HashWord2[Ply] = w2;
   PlyHashIndex[Ply] = static_cast<int>(w2 & HashMask);
-}
-
-void Position::XorPiece(int code, int square) {
-  const int index = HashBase[code] + SquareIndex64[square];
-  HashWord1[Ply] ^= HashRandom1[index];
-  HashWord2[Ply] ^= HashRandom2[index];
-}
-
-template <int Side>
-void Position::UpdateHash() {
-  const int from = PlyFrom[Ply], to = PlyTo[Ply];
-  const int moved = Board[from], captured = Board[to];
-  XorPiece(moved, from);
-  if (captured != Empty) XorPiece(captured, to);
-  XorPiece(moved, to);
-  PlyHashIndex[Ply] = static_cast<int>(HashWord2[Ply] & HashMask);
 }
 
 void Position::UpdateHashWhite() { UpdateHash<White>(); }

@@ -1,10 +1,36 @@
 #pragma once
 #include "board/position.h"
+#include "board/steps.h"
 
 namespace zf {
 
 // Is square attacked by the side whose codes carry the sign `sign` (+1 white, -1 black)?
 // The castling-path tests leave the enemy king out; set-up checks include it.
 bool SquareAttacked(const int* board, int square, int sign, bool withKing);
+
+// The same for a side known when compiling, with the king's steps included: the search's
+// king-capture step asks it once per move tried.
+template <int Side>
+inline bool SquareAttackedBy(const int* board, int square) {
+  constexpr int pawnRow = Side == White ? -RankStep : RankStep;  // where the side's pawns stand
+  constexpr int pawn = Own<Side>(WhitePawn), knight = Own<Side>(WhiteKnight), king = Own<Side>(WhiteKing);
+  constexpr int bishop = Own<Side>(WhiteBishop), rook = Own<Side>(WhiteRook), queen = Own<Side>(WhiteQueen);
+  if (board[square + pawnRow - 1] == pawn || board[square + pawnRow + 1] == pawn) return true;
+  for (int step : KnightSteps)
+    if (board[square + step] == knight) return true;
+  for (int step : QueenSteps)
+    if (board[square + step] == king) return true;
+  for (int step : RookSteps) {
+    int t = square + step;
+    while (board[t] == Empty) t += step;
+    if (board[t] == rook || board[t] == queen) return true;
+  }
+  for (int step : BishopSteps) {
+    int t = square + step;
+    while (board[t] == Empty) t += step;
+    if (board[t] == bishop || board[t] == queen) return true;
+  }
+  return false;
+}
 
 }  // namespace zf

@@ -1,6 +1,7 @@
 // Pseudo-legal move generation into the ordered buckets, and the picker.
 #include <cassert>
 
+#include "board/legality.h"
 #include "board/position.h"
 #include "board/steps.h"
 
@@ -12,51 +13,67 @@ template <int Side> constexpr bool IsEnemy(int cell) {
   return Side == White ? IsBlackPiece(cell) : IsWhitePiece(cell);
 }
 
-}  // namespace
-
-inline void Position::Push(int bucket, int from, int to, int kind) {
-  const int top = ++BucketTop[Ply][bucket];
-  assert(top < ListBase + ListBlock);
-  MoveStore[bucket][top] = {static_cast<uint8_t>(from), static_cast<uint8_t>(to), static_cast<uint8_t>(kind), 0};
-  BucketMask[Ply] |= 1u << bucket;
-  ++MoveCount;
+// Both squares of a move in one number, so that a move is compared at once; a pair with a square
+// outside 0 to 255 (a table entry's square kept as a negative byte) matches no move.
+constexpr int MovePair(int from, int to) {
+  return from >= 0 && from < 256 && to >= 0 && to < 256 ? from | to << 8 : -1;
 }
 
-// What the add step needs besides the squares, read once per generation instead of per move.
+}  // namespace
+
+// What the add step needs besides the squares, read once per generation instead of per move, and
+// the bucket tops it fills, kept here and written back once the generation is done.
 struct Position::AddContext {
-  int RefuteLow = 1, RefuteHigh = 0;  // to-squares that refute the opponent's castling
+  // To-squares that refute the opponent's castling: RefuteLow to RefuteLow + RefuteSpan. Without
+  // one, RefuteLow lies beyond every square, so one unsigned comparison answers for both ends.
+  int RefuteLow = 1 << 20;
+  unsigned RefuteSpan = 0;
+  bool Refutes = false;
   bool Full = true;
-  int PvFrom = -1, PvTo = -1;
-  int HashFrom = -1, HashTo = -1;
-  int KillerFrom = -1, KillerTo = -1;
+  bool Quiet = true;  // moves onto empty squares can store a move or raise the flag
+  // The PV, hash and killer moves as MovePair numbers.
+  int PvPair = -1, HashPair = -1, KillerPair = -1;
   int RecaptureTo = -1;
+  int Top[BucketCount];
+  uint32_t Mask = 0;
+  int Count = 0;
 };
+
+inline void Position::Push(AddContext& c, int bucket, int from, int to, int kind) {
+  const int top = ++c.Top[bucket];
+  assert(top < ListBase + ListBlock);
+  MoveStore[bucket][top] = {static_cast<uint8_t>(from), static_cast<uint8_t>(to), static_cast<uint8_t>(kind), 0};
+  c.Mask |= 1u << bucket;
+  ++c.Count;
+}
 
 template <int Side, bool FlagOnly>
 Position::AddContext Position::MakeAddContext() const {
   AddContext c;
   if (Ply > 0) {
     const int e = Side == White ? E8 : E1;
-    if (PlyKind[Ply - 1] == KindCastleShort) c.RefuteLow = e, c.RefuteHigh = e + 2;
-    if (PlyKind[Ply - 1] == KindCastleLong) c.RefuteLow = e - 3, c.RefuteHigh = e;
-    if constexpr (FlagOnly) return c;
-    if (PvFollow[Ply - 1] == 1) c.PvFrom = PvFrom[Ply], c.PvTo = PvTo[Ply];
+    if (PlyKind[Ply - 1] == KindCastleShort) c.RefuteLow = e, c.RefuteSpan = 2, c.Refutes = true;
+    if (PlyKind[Ply - 1] == KindCastleLong) c.RefuteLow = e - 3, c.RefuteSpan = 3, c.Refutes = true;
+    if constexpr (FlagOnly) {
+      // Onto an empty square only the refutation of a castling can raise the flag.
+      c.Quiet = c.Refutes;
+      return c;
+    }
+    if (PvFollow[Ply - 1] == 1) c.PvPair = MovePair(PvFrom[Ply], PvTo[Ply]);
     if (Side == White ? PlyCaptured[Ply - 1] > 0 : PlyCaptured[Ply - 1] < 0) c.RecaptureTo = PlyTo[Ply - 1];
   }
   c.Full = Ply <= SearchDepth || (Ply > 0 && PlyGivesCheck[Ply - 1] == 1);
-  c.HashFrom = HashMoveFrom, c.HashTo = HashMoveTo;
-  c.KillerFrom = KillerFrom[Ply], c.KillerTo = KillerTo[Ply];
+  // Short of full width a move onto an empty square stores nothing, unless it refutes a castling,
+  // promotes (the pawns see to that), or lands on the recapture square, which the opponent's piece
+  // normally fills.
+  c.Quiet = c.Full || c.Refutes || (c.RecaptureTo >= 0 && Board[c.RecaptureTo] == Empty);
+  c.HashPair = MovePair(HashMoveFrom, HashMoveTo);
+  c.KillerPair = MovePair(KillerFrom[Ply], KillerTo[Ply]);
   return c;
 }
 
-// A move onto an empty square can raise the flag only by refuting a castling.
-template <bool FlagOnly>
-inline bool WantsQuietTargets(const Position::AddContext& c) {
-  return !FlagOnly || c.RefuteLow <= c.RefuteHigh;
-}
-
-template <int Side, bool FlagOnly, int Class>
-inline void Position::AddMove(const AddContext& c, int from, int to) {
+template <int Side, bool FlagOnly, int Class, bool Captures>
+inline void Position::AddMove(AddContext& c, int from, int to) {
   const int target = Board[to];
   if (target == Own<Side>(BlackKing)) {
     (Side == White ? WhiteKingCapture : BlackKingCapture) = 1;
@@ -64,85 +81,88 @@ inline void Position::AddMove(const AddContext& c, int from, int to) {
     KingCaptureTo = to;
   }
   // The opponent's castling is refuted by any move onto the squares its king stood on or crossed.
-  if (to >= c.RefuteLow && to <= c.RefuteHigh) (Side == White ? WhiteKingCapture : BlackKingCapture) = 1;
+  if (!Captures && static_cast<unsigned>(to - c.RefuteLow) <= c.RefuteSpan)
+    (Side == White ? WhiteKingCapture : BlackKingCapture) = 1;
   if constexpr (FlagOnly) return;
   if constexpr (Class == ClassPawn) {
     if (OnPromotionRank<Side>(to)) {
       // Last in, first out: the queen is tried first.
-      Push(BucketPromotion, from, to, KindPromoteKnight);
-      Push(BucketPromotion, from, to, KindPromoteBishop);
-      Push(BucketPromotion, from, to, KindPromoteRook);
-      Push(BucketPromotion, from, to, KindPromoteQueen);
+      Push(c, BucketPromotion, from, to, KindPromoteKnight);
+      Push(c, BucketPromotion, from, to, KindPromoteBishop);
+      Push(c, BucketPromotion, from, to, KindPromoteRook);
+      Push(c, BucketPromotion, from, to, KindPromoteQueen);
       return;
     }
   }
   if constexpr (Class == ClassEnPassant) {
-    Push(BucketEnPassant, from, to, KindEnPassant);
+    Push(c, BucketEnPassant, from, to, KindEnPassant);
     return;
   }
-  if (c.Full) {
+  if (!Captures && c.Full) {
     if constexpr (Class == KindCastleShort || Class == KindCastleLong) {
-      Push(BucketCastling, from, to, Class);
+      Push(c, BucketCastling, from, to, Class);
       return;
     }
-    if (from == c.PvFrom && to == c.PvTo) return Push(BucketPv, from, to, 0);
-    if (from == c.HashFrom && to == c.HashTo) return Push(BucketHash, from, to, 0);
-    if (from == c.KillerFrom && to == c.KillerTo) return Push(BucketKiller, from, to, 0);
-    if (target == Empty) return Push(BucketQuiet, from, to, 0);
+    const int pair = from | to << 8;
+    if (pair == c.PvPair) return Push(c, BucketPv, from, to, 0);
+    if (pair == c.HashPair) return Push(c, BucketHash, from, to, 0);
+    if (pair == c.KillerPair) return Push(c, BucketKiller, from, to, 0);
+    if (target == Empty) return Push(c, BucketQuiet, from, to, 0);
   }
-  if (to == c.RecaptureTo) return Push(BucketRecapture, from, to, 0);
+  if (to == c.RecaptureTo) return Push(c, BucketRecapture, from, to, 0);
   switch (Own<Side>(target)) {
-    case BlackQueen: Push(BucketTakesQueen, from, to, 0); break;
-    case BlackRook: Push(BucketTakesRook, from, to, 0); break;
-    case BlackBishop: Push(BucketTakesBishop, from, to, 0); break;
-    case BlackKnight: Push(BucketTakesKnight, from, to, 0); break;
-    case BlackPawn: Push(BucketTakesPawn, from, to, 0); break;
+    case BlackQueen: Push(c, BucketTakesQueen, from, to, 0); break;
+    case BlackRook: Push(c, BucketTakesRook, from, to, 0); break;
+    case BlackBishop: Push(c, BucketTakesBishop, from, to, 0); break;
+    case BlackKnight: Push(c, BucketTakesKnight, from, to, 0); break;
+    case BlackPawn: Push(c, BucketTakesPawn, from, to, 0); break;
     default: break;
   }
 }
 
-template <int Side, bool FlagOnly>
-inline void Position::GenerateSteppers(const AddContext& c, int group, const int* steps, int stepCount, bool count) {
+template <int Side, bool FlagOnly, bool Captures>
+inline void Position::GenerateSteppers(AddContext& c, int group, const int* steps, int stepCount) {
   for (int k = group; PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
     if (s == 0) continue;
-    if (count) ++(Side == White ? WhitePieceCount : BlackPieceCount);
     for (int d = 0; d < stepCount; ++d) {
       const int t = s + steps[d];
       const int cell = Board[t];
-      if (cell == Empty ? WantsQuietTargets<FlagOnly>(c) : IsEnemy<Side>(cell))
-        AddMove<Side, FlagOnly, ClassPiece>(c, s, t);
+      if (cell == Empty ? !Captures && c.Quiet : IsEnemy<Side>(cell))
+        AddMove<Side, FlagOnly, ClassPiece, Captures>(c, s, t);
     }
   }
 }
 
-template <int Side, bool FlagOnly>
-inline void Position::GenerateSliders(const AddContext& c, int group, const int* steps, int stepCount) {
+template <int Side, bool FlagOnly, bool Captures>
+inline void Position::GenerateSliders(AddContext& c, int group, const int* steps, int stepCount) {
   for (int k = group; PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
     if (s == 0) continue;
-    ++(Side == White ? WhitePieceCount : BlackPieceCount);
     for (int d = 0; d < stepCount; ++d) {
       const int step = steps[d];
       int t = s + step;
-      if (WantsQuietTargets<FlagOnly>(c)) {
-        for (; Board[t] == Empty; t += step) AddMove<Side, FlagOnly, ClassPiece>(c, s, t);
+      if (!Captures && c.Quiet) {
+        for (; Board[t] == Empty; t += step) AddMove<Side, FlagOnly, ClassPiece, Captures>(c, s, t);
       } else {
         while (Board[t] == Empty) t += step;
       }
-      if (IsEnemy<Side>(Board[t])) AddMove<Side, FlagOnly, ClassPiece>(c, s, t);
+      if (IsEnemy<Side>(Board[t])) AddMove<Side, FlagOnly, ClassPiece, Captures>(c, s, t);
     }
   }
 }
 
 // The flag alone, when no castling waits to be refuted: only moves onto the enemy king's square can
-// raise it, so each piece is asked whether one of its moves lands there. Pieces are visited in
-// generation order, so the capture remembered is the one the full generation would remember.
+// raise it. Mostly none does, and one look around the king says so; otherwise each piece is asked
+// whether one of its moves lands there, in generation order, so that the capture remembered is the
+// one the full generation would remember.
 template <int Side>
 void Position::FlagKingCaptures() {
   constexpr int up = Side == White ? RankStep : -RankStep;
   const int king = PieceList[GroupBase(Own<Side>(BlackKing))];
   if (king <= 0) return;
+  (Side == White ? WhitePieceCount : BlackPieceCount) = PiecesOnBoard[Side];
+  if (!SquareAttackedBy<Side>(Board, king)) return;
   auto hit = [&](int from) {
     (Side == White ? WhiteKingCapture : BlackKingCapture) = 1;
     KingCaptureFrom = from;
@@ -161,15 +181,12 @@ void Position::FlagKingCaptures() {
   }
   for (int k = GroupBase(Own<Side>(WhiteKnight)); PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
-    if (s == 0) continue;
-    ++(Side == White ? WhitePieceCount : BlackPieceCount);
-    if (IsKnightJump(king - s)) hit(s);
+    if (s != 0 && IsKnightJump(king - s)) hit(s);
   }
   for (int code : {WhiteBishop, WhiteRook, WhiteQueen}) {
     for (int k = GroupBase(Own<Side>(code)); PieceList[k] >= 0; ++k) {
       const int s = PieceList[k];
       if (s == 0) continue;
-      ++(Side == White ? WhitePieceCount : BlackPieceCount);
       if ((code != WhiteRook && slides(s, false)) || (code != WhiteBishop && slides(s, true))) hit(s);
     }
   }
@@ -182,57 +199,76 @@ void Position::FlagKingCaptures() {
 
 template <int Side, bool FlagOnly>
 void Position::GenerateMoves() {
-  constexpr int up = Side == White ? RankStep : -RankStep;
-  constexpr int pawn = Own<Side>(WhitePawn);
   (Side == White ? WhitePieceCount : BlackPieceCount) = 0;
   (Side == White ? WhiteKingCapture : BlackKingCapture) = 0;
   MoveCount = 0;
   KingCaptureFrom = KingCaptureTo = 0;
-  if constexpr (!FlagOnly) {
-    for (int b = 0; b < BucketCount; ++b) BucketTop[Ply][b] = ListBase;
-    BucketMask[Ply] = 0;
-  }
-  const AddContext c = MakeAddContext<Side, FlagOnly>();
+  AddContext c = MakeAddContext<Side, FlagOnly>();
   if constexpr (FlagOnly) {
-    if (!WantsQuietTargets<FlagOnly>(c)) return FlagKingCaptures<Side>();
+    if (!c.Quiet) return FlagKingCaptures<Side>();
+  } else {
+    for (int b = 0; b < BucketCount; ++b) c.Top[b] = ListBase;
   }
+  (Side == White ? WhitePieceCount : BlackPieceCount) = PiecesOnBoard[Side];
+  // Short of full width mostly only captures can be stored: a body made for that alone.
+  if constexpr (!FlagOnly) {
+    if (!c.Quiet) return GenerateFrom<Side, false, true>(c);
+  }
+  GenerateFrom<Side, FlagOnly, false>(c);
+}
 
+template <int Side, bool FlagOnly, bool Captures>
+inline void Position::GenerateFrom(AddContext& c) {
+  constexpr int up = Side == White ? RankStep : -RankStep;
+  constexpr int pawn = Own<Side>(WhitePawn);
   for (int k = GroupBase(pawn); PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
     if (s == 0) continue;
     const int t = s + up;
-    if (Board[t] == Empty && WantsQuietTargets<FlagOnly>(c)) {
-      AddMove<Side, FlagOnly, ClassPawn>(c, s, t);
-      if (OnPawnStartRank<Side>(s) && Board[t + up] == Empty) AddMove<Side, FlagOnly, ClassPawn>(c, s, t + up);
+    if (Board[t] == Empty) {
+      if (!Captures && c.Quiet) {
+        AddMove<Side, FlagOnly, ClassPawn, Captures>(c, s, t);
+        if (OnPawnStartRank<Side>(s) && Board[t + up] == Empty)
+          AddMove<Side, FlagOnly, ClassPawn, Captures>(c, s, t + up);
+      } else if (!FlagOnly && OnPromotionRank<Side>(t)) {
+        AddMove<Side, FlagOnly, ClassPawn, Captures>(c, s, t);
+      }
     }
-    if (IsEnemy<Side>(Board[s + up - 1])) AddMove<Side, FlagOnly, ClassPawn>(c, s, s + up - 1);
-    if (IsEnemy<Side>(Board[s + up + 1])) AddMove<Side, FlagOnly, ClassPawn>(c, s, s + up + 1);
+    if (IsEnemy<Side>(Board[s + up - 1])) AddMove<Side, FlagOnly, ClassPawn, Captures>(c, s, s + up - 1);
+    if (IsEnemy<Side>(Board[s + up + 1])) AddMove<Side, FlagOnly, ClassPawn, Captures>(c, s, s + up + 1);
   }
-  GenerateSteppers<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteKnight)), KnightSteps, 8, true);
-  GenerateSliders<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteBishop)), BishopSteps, 4);
-  GenerateSliders<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteRook)), RookSteps, 4);
-  GenerateSliders<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteQueen)), QueenSteps, 8);
-  GenerateSteppers<Side, FlagOnly>(c, GroupBase(Own<Side>(WhiteKing)), QueenSteps, 8, false);
+  GenerateSteppers<Side, FlagOnly, Captures>(c, GroupBase(Own<Side>(WhiteKnight)), KnightSteps, 8);
+  GenerateSliders<Side, FlagOnly, Captures>(c, GroupBase(Own<Side>(WhiteBishop)), BishopSteps, 4);
+  GenerateSliders<Side, FlagOnly, Captures>(c, GroupBase(Own<Side>(WhiteRook)), RookSteps, 4);
+  GenerateSliders<Side, FlagOnly, Captures>(c, GroupBase(Own<Side>(WhiteQueen)), QueenSteps, 8);
+  GenerateSteppers<Side, FlagOnly, Captures>(c, GroupBase(Own<Side>(WhiteKing)), QueenSteps, 8);
 
   // En passant after the opponent's double step.
   if (MoveFrom - MoveTo == (Side == White ? DoubleStep : -DoubleStep) && Board[MoveTo] == -pawn) {
-    if (Board[MoveTo - 1] == pawn) AddMove<Side, FlagOnly, ClassEnPassant>(c, MoveTo - 1, MoveTo + up);
-    if (Board[MoveTo + 1] == pawn) AddMove<Side, FlagOnly, ClassEnPassant>(c, MoveTo + 1, MoveTo + up);
+    if (Board[MoveTo - 1] == pawn) AddMove<Side, FlagOnly, ClassEnPassant, Captures>(c, MoveTo - 1, MoveTo + up);
+    if (Board[MoveTo + 1] == pawn) AddMove<Side, FlagOnly, ClassEnPassant, Captures>(c, MoveTo + 1, MoveTo + up);
   }
 
-  // Castling; whether the king passes attacked squares is refuted afterwards.
+  // Castling (which stores nothing short of full width); whether the king passes attacked squares
+  // is refuted afterwards.
   constexpr int e = Side == White ? E1 : E8;
   constexpr int rook = Own<Side>(WhiteRook);
-  if (Board[e] == Own<Side>(WhiteKing)) {
+  if (!Captures && Board[e] == Own<Side>(WhiteKing)) {
     const int shortFlag = Side == White ? WhiteShort : BlackShort;
     const int longFlag = Side == White ? WhiteLong : BlackLong;
     if (CastleLost[shortFlag][Ply] == 0 && Board[e + 1] == Empty && Board[e + 2] == Empty && Board[e + 3] == rook)
-      AddMove<Side, FlagOnly, KindCastleShort>(c, e, e + 2);
+      AddMove<Side, FlagOnly, KindCastleShort, Captures>(c, e, e + 2);
     if (CastleLost[longFlag][Ply] == 0 && Board[e - 1] == Empty && Board[e - 2] == Empty &&
         Board[e - 3] == Empty && Board[e - 4] == rook)
-      AddMove<Side, FlagOnly, KindCastleLong>(c, e, e - 2);
+      AddMove<Side, FlagOnly, KindCastleLong, Captures>(c, e, e - 2);
   }
-  if constexpr (!FlagOnly) PlyMoveCount[Ply] = MoveCount;
+  if constexpr (!FlagOnly) {
+    // The pick reads only the tops of buckets in the mask.
+    for (uint32_t m = c.Mask; m != 0; m &= m - 1) BucketTop[Ply][__builtin_ctz(m)] = c.Top[__builtin_ctz(m)];
+    BucketMask[Ply] = c.Mask;
+    MoveCount = c.Count;
+    PlyMoveCount[Ply] = c.Count;
+  }
 }
 
 template <int Side>
@@ -248,19 +284,15 @@ void Position::GenerateKingCaptureFlag() {
 void Position::GenerateWhiteMoves() { Generate<White>(); }
 void Position::GenerateBlackMoves() { Generate<Black>(); }
 
-void Position::PickNextMove() {
+int Position::NextPickHashIndex() const {
   const uint32_t mask = BucketMask[Ply];
-  assert(mask != 0);
-  const int bucket = __builtin_ctz(mask | (1u << BucketCount));
-  if (bucket == BucketCount) return;  // misuse: nothing left to pick
-  const int top = BucketTop[Ply][bucket]--;
-  if (top - 1 <= ListBase) BucketMask[Ply] = mask & ~(1u << bucket);
-  const StoredMove m = MoveStore[bucket][top];
-  PlyFrom[Ply] = MoveFrom = m.From;
-  PlyTo[Ply] = MoveTo = m.To;
-  PlyKind[Ply] = m.Kind;
-  PlyMoved[Ply] = Board[m.From];
-  PlyCaptured[Ply] = m.Kind == KindEnPassant ? 0 : Board[m.To];
+  if (mask == 0) return -1;
+  const int bucket = __builtin_ctz(mask);
+  const StoredMove m = MoveStore[bucket][BucketTop[Ply][bucket]];
+  const int moved = Board[m.From];
+  const uint64_t key = PieceKeys[KeyRow[moved] + m.From] ^ PieceKeys[KeyRow[Board[m.To]] + m.To] ^
+                       PieceKeys[KeyRow[moved] + m.To];
+  return static_cast<int>((HashWord2[Ply - 1] ^ static_cast<uint32_t>(key >> 32)) & HashMask);
 }
 
 template void Position::Generate<White>();

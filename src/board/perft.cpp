@@ -1,5 +1,7 @@
 #include "board/perft.h"
 
+#include "board/make_move.h"
+
 namespace zf {
 
 namespace {

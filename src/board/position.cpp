@@ -145,12 +145,17 @@ void Position::RebuildPieceLists() {
                                     BlackPawn, BlackRook,  BlackQueen, BlackKing,  BlackKnight, BlackBishop};
   for (int code : Codes) std::fill(PieceList + GroupBase(code), PieceList + GroupBase(code) + GroupSize, -1);
   int filled[41] = {};
+  PiecesOnBoard[White] = PiecesOnBoard[Black] = 0;
   for (int s = A1; s <= H8; ++s) {
     const int code = Board[s];
     if (code == Empty || code == Offboard) continue;
     // The last slot keeps the end mark; a set-up is checked before it gets here.
     int& n = filled[code + 20];
-    if (n < GroupSize - 1) PieceList[GroupBase(code) + n++] = s;
+    if (n < GroupSize - 1) {
+      PieceSlot[s] = GroupBase(code) + n;
+      PiecesOnBoard[IsWhitePiece(code) ? White : Black] += IsOfficer[code];
+      PieceList[GroupBase(code) + n++] = s;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The board and the per-ply position state shared by the game, the search and the files.
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -51,9 +52,15 @@ struct Position {
   int SquareRank[BoardCells];
   int SquareIndex64[BoardCells];
   int PieceList[PieceListSize];
+  // The slot of PieceList that holds the piece on a square, so that a move finds its slots
+  // without walking the group. Only squares with a piece on them have a meaning.
+  int PieceSlot[BoardCells];
 
-  // Move store: bucket-major, so the moves of one bucket lie together.
-  StoredMove MoveStore[BucketCount][StoreRecords];
+  // Move store: bucket-major, so the moves of one bucket lie together. Each bucket's row is longer
+  // by a cache line, which no move uses: rows a multiple of 4 KiB long put the same ply of every
+  // bucket into one set of the cache.
+  static constexpr int StorePad = 16;
+  StoredMove MoveStore[BucketCount][StoreRecords + StorePad];
   int BucketTop[PlyCount + 1][BucketCount];
   uint32_t BucketMask[PlyCount + 1];  // bit b set while bucket b of the ply holds moves
   // Ply and the start of its block in the move store; ListBase is always Ply * ListBlock, so
@@ -106,6 +113,9 @@ struct Position {
   int CastlingPathAttacked = 0;
   int WhitePieceCount = 0;
   int BlackPieceCount = 0;
+  // Knights, bishops, rooks and queens of each side on the board, kept by make and unmake: what
+  // a generation counts into the two fields above.
+  int PiecesOnBoard[2] = {};
 
   // Inputs of the add step that the search sets (move ordering).
   int SearchDepth = 1;
@@ -124,6 +134,9 @@ struct Position {
   // Position keys.
   uint32_t HashRandom1[769];
   uint32_t HashRandom2[769];
+  // Both words of a piece's key on a square in one load (word 2 in the high half), rows from
+  // KeyRow; the last row, for empty squares, is all zero. Built from the two tables above.
+  uint64_t PieceKeys[13 * BoardCells];
   uint32_t StartKey = 0;
 
   // Set while a search runs on this position: its board is then deep in the search tree, and the
@@ -154,7 +167,10 @@ struct Position {
   // Move generation.
   void GenerateWhiteMoves();
   void GenerateBlackMoves();
-  void PickNextMove();
+  inline void PickNextMove();
+  // The key index (PlyHashIndex) the move the next pick takes would give, for an early look into
+  // the tables; special moves count as plain ones there. -1 when no move is left.
+  int NextPickHashIndex() const;
 
   // Castling-path tests; the king already stands on its target square.
   void WhiteShortCastlingAttacked();
@@ -195,15 +211,17 @@ struct Position {
   // Classes of the add step besides the two castling kinds.
   static constexpr int ClassPiece = 0, ClassEnPassant = 1, ClassPawn = 8;
   template <int Side, bool FlagOnly> AddContext MakeAddContext() const;
-  template <int Side, bool FlagOnly, int Class> void AddMove(const AddContext& c, int from, int to);
+  template <int Side, bool FlagOnly, int Class, bool Captures> void AddMove(AddContext& c, int from, int to);
   template <int Side, bool FlagOnly> void GenerateMoves();
+  // The stepping through the pieces; Captures: short of full width, only captures can be stored.
+  template <int Side, bool FlagOnly, bool Captures> void GenerateFrom(AddContext& c);
   template <int Side> void FlagKingCaptures();
-  template <int Side, bool FlagOnly>
-  void GenerateSliders(const AddContext& c, int group, const int* steps, int stepCount);
-  template <int Side, bool FlagOnly>
-  void GenerateSteppers(const AddContext& c, int group, const int* steps, int stepCount, bool count);
-  void Push(int bucket, int from, int to, int kind);
-  void XorPiece(int code, int square);
+  template <int Side, bool FlagOnly, bool Captures>
+  void GenerateSliders(AddContext& c, int group, const int* steps, int stepCount);
+  template <int Side, bool FlagOnly, bool Captures>
+  void GenerateSteppers(AddContext& c, int group, const int* steps, int stepCount);
+  void Push(AddContext& c, int bucket, int from, int to, int kind);
+  inline void XorPiece(int code, int square);
   void TestCastlingPath(int first, int attackerSign);
 };
 
@@ -227,5 +245,26 @@ class PositionSave {
   int board_[BoardCells];
   int castleLost_[4][2];
 };
+
+// Takes the next move from the lowest bucket that holds one; called for every move tried.
+inline void Position::PickNextMove() {
+  const int ply = Ply;
+  const uint32_t mask = BucketMask[ply];
+  assert(mask != 0);
+  const int bucket = __builtin_ctz(mask | (1u << BucketCount));
+  if (bucket == BucketCount) return;  // misuse: nothing left to pick
+  const int top = BucketTop[ply][bucket]--;
+  if (top - 1 <= ListBase) BucketMask[ply] = mask & ~(1u << bucket);
+  const StoredMove m = MoveStore[bucket][top];
+  const int from = m.From, to = m.To, kind = m.Kind;
+  const int moved = Board[from], captured = kind == KindEnPassant ? 0 : Board[to];
+  MoveFrom = from;
+  MoveTo = to;
+  PlyFrom[ply] = from;
+  PlyTo[ply] = to;
+  PlyKind[ply] = kind;
+  PlyMoved[ply] = moved;
+  PlyCaptured[ply] = captured;
+}
 
 }  // namespace zf

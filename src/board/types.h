@@ -154,8 +154,25 @@ constexpr CodeTable MakeHashBaseTable() {
   for (int c = -20; c <= 20; ++c) t.Values[c + 20] = HashBaseOf(c);
   return t;
 }
+// The row of Position::PieceKeys for a code: twelve pieces, then empty.
+constexpr CodeTable MakeKeyRowTable() {
+  CodeTable t{};
+  for (int c = -20; c <= 20; ++c) {
+    const bool piece = HashBaseOf(c) != 0 || c == WhitePawn;
+    t.Values[c + 20] = (piece ? HashBaseOf(c) / 64 : 12) * BoardCells;
+  }
+  return t;
+}
+// 1 for knights, bishops, rooks and queens of either side.
+constexpr CodeTable MakeOfficerTable() {
+  CodeTable t{};
+  for (int c : {WhiteRook, WhiteQueen, WhiteKnight, WhiteBishop}) t.Values[c + 20] = t.Values[-c + 20] = 1;
+  return t;
+}
+inline constexpr CodeTable IsOfficer = MakeOfficerTable();
 inline constexpr CodeTable PieceValue = MakePieceValueTable();
 inline constexpr CodeTable HashBase = MakeHashBaseTable();
+inline constexpr CodeTable KeyRow = MakeKeyRowTable();
 
 // "a1" .. "h8" on playing squares, "" elsewhere.
 std::string_view SquareName(int square);

@@ -105,64 +105,70 @@ void Evaluator::LoadEvaluationTables() {
 template <int Side>
 int Evaluator::Collect(const Position& pos) {
   constexpr int Sign = Side == White ? 1 : -1;
-  constexpr int Ahead = 12 * Sign;
-  constexpr int EnemyPawn = -Sign * WhitePawn;
-  const int* const board = pos.Board;
-  const int* const list = pos.PieceList;
-  SideData& d = Sides[Side];
-  std::memset(d.PawnsOnFile, 0, sizeof d.PawnsOnFile);
-  std::memset(d.RooksOnFile, 0, sizeof d.RooksOnFile);
-  std::memset(d.QueensOnFile, 0, sizeof d.QueensOnFile);
-  d.Pawns = d.Pieces = d.Bishops = d.Knights = d.Rooks = d.Queens = 0;
-  d.UndevelopedMinors = d.BishopMobility = d.KingSquare = 0;
+  // Counted in locals and stored once at the end: stores through the side data would make the
+  // compiler read the board and the lists again after each one.
+  const int* __restrict const board = pos.Board;
+  const int* __restrict const list = pos.PieceList;
+  const int* __restrict const fileOf = pos.SquareFile;
+  const int* __restrict const rankOf = pos.SquareRank;
+  SideData& __restrict d = Sides[Side];
+  int pawnsOnFile[10] = {}, rooksOnFile[10] = {}, queensOnFile[10] = {};
+  int pawns = 0, pieces = 0, bishops = 0, knights = 0, rooks = 0, queens = 0;
+  int undevelopedMinors = 0, bishopMobility = 0, kingSquare = 0;
   int score = 0;
+
+  // The ranks of the enemy pawns on each file (bit r for rank r), files 0 and 9 empty: a pawn is
+  // passed when none stands ahead of it on its own or a neighbouring file.
+  uint32_t enemyRanks[10] = {};
+  for (int k = GroupBase(-Sign * WhitePawn), end = k + GroupSize; k < end; ++k) {
+    const int p = list[k];
+    if (p < 0) break;
+    if (p == 0) continue;
+    enemyRanks[fileOf[p]] |= 1u << rankOf[p];
+  }
 
   // Each walk is bounded by the group's size as well as by its end mark.
   for (int k = GroupBase(Sign * WhitePawn), end = k + GroupSize; k < end; ++k) {
     const int p = list[k];
     if (p < 0) break;
     if (p == 0) continue;
-    const int n = ++d.Pawns;
+    const int n = ++pawns;
     d.PawnSquare[n] = p;
-    ++d.PawnsOnFile[pos.SquareFile[p]];
-    bool passed = true;
-    for (int s = p + Ahead; Side == White ? s <= H8 : s >= A1; s += Ahead) {
-      if (board[s - 1] == EnemyPawn || board[s] == EnemyPawn || board[s + 1] == EnemyPawn) {
-        passed = false;
-        break;
-      }
-    }
-    d.PassedPawn[n] = passed ? p : 0;
+    const int file = fileOf[p], rank = rankOf[p];
+    ++pawnsOnFile[file];
+    const uint32_t near = enemyRanks[file - 1] | enemyRanks[file] | enemyRanks[file + 1];
+    const uint32_t ahead = Side == White ? ~((2u << rank) - 1) : (1u << rank) - 1;
+    d.PassedPawn[n] = (near & ahead) == 0 ? p : 0;
   }
 
   for (int k = GroupBase(Sign * WhiteRook), end = k + GroupSize; k < end; ++k) {
     const int p = list[k];
     if (p < 0) break;
     if (p == 0) continue;
-    ++d.RooksOnFile[pos.SquareFile[p]];
-    ++d.Pieces;
-    d.RookSquare[++d.Rooks] = p;
+    ++rooksOnFile[fileOf[p]];
+    ++pieces;
+    d.RookSquare[++rooks] = p;
   }
 
   for (int k = GroupBase(Sign * WhiteBishop), end = k + GroupSize; k < end; ++k) {
     const int p = list[k];
     if (p < 0) break;
     if (p == 0) continue;
-    if (p == OwnSquare<Side>(2, 0) || p == OwnSquare<Side>(5, 0)) ++d.UndevelopedMinors;
+    if (p == OwnSquare<Side>(2, 0) || p == OwnSquare<Side>(5, 0)) ++undevelopedMinors;
     // Empty squares up to the first piece or the border on each diagonal.
     for (const int step : {11, 13, -11, -13})
-      for (int s = p + step; board[s] == Empty; s += step) ++d.BishopMobility;
-    ++d.Pieces;
-    d.BishopSquare[++d.Bishops] = p;
+      for (int s = p + step; board[s] == Empty; s += step) ++bishopMobility;
+    ++pieces;
+    d.BishopSquare[++bishops] = p;
   }
 
   for (int k = GroupBase(Sign * WhiteKnight), end = k + GroupSize; k < end; ++k) {
     const int p = list[k];
     if (p < 0) break;
     if (p == 0) continue;
-    if (p == OwnSquare<Side>(1, 0) || p == OwnSquare<Side>(6, 0)) ++d.UndevelopedMinors;
-    ++d.Pieces;
-    d.KnightSquare[++d.Knights] = p;
+    if (p == OwnSquare<Side>(1, 0) || p == OwnSquare<Side>(6, 0)) ++undevelopedMinors;
+    ++pieces;
+    d.KnightSquare[++knights] = p;
   }
 
   // After the minor pieces, so their undeveloped count is complete.
@@ -170,20 +176,27 @@ int Evaluator::Collect(const Position& pos) {
     const int p = list[k];
     if (p < 0) break;
     if (p == 0) continue;
-    ++d.Pieces;
-    ++d.Queens;
-    ++d.QueensOnFile[pos.SquareFile[p]];
+    ++pieces;
+    ++queens;
+    ++queensOnFile[fileOf[p]];
     // An early queen sortie while the minors still sit at home.
-    if (p != OwnSquare<Side>(3, 0) && d.UndevelopedMinors > 1) score -= 20 * Sign;
+    if (p != OwnSquare<Side>(3, 0) && undevelopedMinors > 1) score -= 20 * Sign;
   }
 
   for (int k = GroupBase(Sign * WhiteKing), end = k + GroupSize; k < end; ++k) {
     const int p = list[k];
     if (p < 0) break;
     if (p == 0) continue;
-    d.KingSquare = p;
+    kingSquare = p;
     break;
   }
+
+  std::memcpy(d.PawnsOnFile, pawnsOnFile, sizeof pawnsOnFile);
+  std::memcpy(d.RooksOnFile, rooksOnFile, sizeof rooksOnFile);
+  std::memcpy(d.QueensOnFile, queensOnFile, sizeof queensOnFile);
+  d.Pawns = pawns, d.Pieces = pieces, d.Bishops = bishops, d.Knights = knights, d.Rooks = rooks;
+  d.Queens = queens, d.UndevelopedMinors = undevelopedMinors, d.BishopMobility = bishopMobility;
+  d.KingSquare = kingSquare;
   return score;
 }
 
@@ -204,23 +217,19 @@ int Evaluator::PhaseTerms(const Position& pos) const {
   const int enemyKing = enemy.KingSquare;
   int score = 0;  // white-positive, like every term
 
+  // The file terms as sums of 0/1 facts: which files hold what varies from node to node, and a
+  // branch per fact would mostly guess wrong.
+  static constexpr int StackedPenalty[4] = {0, 0, 15, 50};  // by pawns on the file, three or more alike
+  int fileTerms = 0;
   for (int f = 1; f <= 8; ++f) {
-    const int pawns = own.PawnsOnFile[f];
-    if (pawns > 0) {
-      if (own.PawnsOnFile[f - 1] == 0 && own.PawnsOnFile[f + 1] == 0) score -= 10 * Sign;
-      if (pawns == 2) score -= 15 * Sign;
-      else if (pawns > 2) score -= 50 * Sign;
-    }
-    const int rooks = own.RooksOnFile[f];
-    if (rooks > 0) {
-      if (pawns == 0) {
-        score += 15 * Sign;
-        if (own.QueensOnFile[f] > 0) score += 10 * Sign;
-        if (rooks > 1) score += 10 * Sign;
-      }
-      if (enemy.PawnsOnFile[f] == 0) score += 10 * Sign;
-    }
+    const int pawns = own.PawnsOnFile[f], rooks = own.RooksOnFile[f];
+    const int isolated = (pawns > 0) & (own.PawnsOnFile[f - 1] == 0) & (own.PawnsOnFile[f + 1] == 0);
+    const int open = (rooks > 0) & (pawns == 0);
+    fileTerms -= 10 * isolated + StackedPenalty[pawns < 3 ? pawns : 3];
+    fileTerms += 15 * open + 10 * (open & (own.QueensOnFile[f] > 0)) + 10 * (open & (rooks > 1)) +
+                 10 * ((rooks > 0) & (enemy.PawnsOnFile[f] == 0));
   }
+  score += Sign * fileTerms;
 
   for (int n = 1; n <= own.Pawns; ++n) {
     const int p = own.PawnSquare[n];

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "board/game_move.h"
+#include "board/make_move.h"
 #include "board/steps.h"
 #include "search/search.h"
 
@@ -253,7 +254,10 @@ void Search::FullNode() {
       return leave();
     }
   }
-  if (GenerateOrRefute<Side>(ply) || NullMoveCuts<Side>(ply)) return leave();
+  if (GenerateOrRefute<Side>(ply)) return leave();
+  TableEntry* const replies = Side == White ? TableBlackToMove : TableWhiteToMove;
+  if (const int first = p.NextPickHashIndex(); first >= 0) __builtin_prefetch(&replies[first & TableMask]);
+  if (NullMoveCuts<Side>(ply)) return leave();
 
   const int inCheck = p.PlyGivesCheck[ply - 1];
   const int count = p.PlyMoveCount[ply];
@@ -266,6 +270,9 @@ void Search::FullNode() {
     PlyAlpha[ply] = Alpha;
     PlyBeta[ply] = Beta;
     p.PickNextMove();
+    // The reply's table entry of the next move is wanted after this move's search; a table
+    // entry is rarely in the cache, so ask for it now.
+    if (const int next = p.NextPickHashIndex(); next >= 0) __builtin_prefetch(&replies[next & TableMask]);
     // A root move left out by the front end is skipped; it is not illegal, so no false stalemate.
     if (ply == 2 && RootFilterCount > 0 && !RootMoveAllowed()) continue;
     // Castling out of check is never legal, and the refutation by the reply's moves misses a pawn
@@ -277,7 +284,7 @@ void Search::FullNode() {
     if (p.PlyFrom[ply] == p.PvFrom[ply] && p.PlyTo[ply] == p.PvTo[ply] && p.PvFollow[ply - 1] == 1)
       p.PvFollow[ply] = 1;
     p.template MakeMoveFull<Side>();
-    __builtin_prefetch(&(Side == White ? TableBlackToMove : TableWhiteToMove)[p.PlyHashIndex[ply] & TableMask]);
+    __builtin_prefetch(&replies[p.PlyHashIndex[ply] & TableMask]);
     GivesCheck<Side>();
     // A move whose score comes without a reply search has no line below it.
     PvTable[ply + 1].From[ply + 1] = 0;

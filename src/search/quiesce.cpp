@@ -1,4 +1,5 @@
 // Quiescence search and the gives-check test.
+#include "board/make_move.h"
 #include "board/steps.h"
 #include "search/search.h"
 

@@ -33,10 +33,18 @@ void CheckEveryMoveRoundTrips(const char* fen) {
       bool listed = false;
       for (int k = GroupBase(code); p.PieceList[k] >= 0; ++k) listed |= p.PieceList[k] == s;
       EXPECT_TRUE(listed) << fen << " " << move << " " << SquareName(s);
+      // The make finds a piece's slot through PieceSlot.
+      EXPECT_EQ(p.PieceList[p.PieceSlot[s]], s) << fen << " " << move << " " << SquareName(s);
     }
     p.SideToMove == White ? p.UnmakeWhiteMoveFull() : p.UnmakeBlackMoveFull();
     EXPECT_EQ(0, std::memcmp(board, p.Board, sizeof board)) << fen << " " << move;
     EXPECT_EQ(0, std::memcmp(pieces, p.PieceList, sizeof pieces)) << fen << " " << move;
+    for (int s = 26; s <= 117; ++s) {
+      const int code = p.Board[s];
+      if (code != Empty && code != Offboard) {
+        EXPECT_EQ(p.PieceList[p.PieceSlot[s]], s) << fen << " " << move;
+      }
+    }
     EXPECT_EQ(material, p.PlyMaterial[1]);
   }
 }

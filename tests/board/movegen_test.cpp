@@ -181,3 +181,41 @@ TEST(MoveGeneration, FlagOnlyGenerationAgreesWithTheFullOne) {
 
 }  // namespace
 }  // namespace zf
+
+namespace zf {
+namespace {
+
+// Short of full width only captures, promotions and en passant are stored, in the order the
+// full-width generation gives them when no PV, hash or killer move is taken out first.
+TEST(MoveGeneration, ShortOfFullWidthKeepsTheCapturesOfTheFullGenerationInOrder) {
+  for (const char* fen : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                          "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+                          "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1",
+                          "4k3/8/8/2pP4/8/8/8/4K3 w - c6 0 1"}) {
+    auto pos = testing::FromFen(fen);
+    Position& p = *pos;
+    // Picking overwrites the last move, which en passant is generated from.
+    const int lastFrom = p.MoveFrom, lastTo = p.MoveTo;
+    auto picks = [&](int searchDepth) {
+      p.MoveFrom = lastFrom, p.MoveTo = lastTo;
+      testing::EnterSearchRoot(p, searchDepth);
+      p.SideToMove == White ? p.GenerateWhiteMoves() : p.GenerateBlackMoves();
+      std::vector<std::string> moves;
+      for (int i = 0; i < p.PlyMoveCount[2]; ++i) {
+        p.PickNextMove();
+        moves.push_back(UciMoveText({p.PlyFrom[2], p.PlyTo[2], p.PlyKind[2]}));
+      }
+      return moves;
+    };
+    std::vector<std::string> expected;
+    for (const std::string& move : picks(10)) {
+      const Move m = testing::M(move.c_str());
+      if (p.Board[m.To] != Empty || move.size() == 5 || (p.Board[m.From] == WhitePawn && FileOf(m.From) != FileOf(m.To)))
+        expected.push_back(move);
+    }
+    EXPECT_EQ(picks(1), expected) << fen;
+  }
+}
+
+}  // namespace
+}  // namespace zf
