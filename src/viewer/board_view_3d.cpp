@@ -64,6 +64,10 @@ const QVector3D kMoveTint(0.95f, 0.85f, 0.25f), kTrailTint(0.30f, 0.55f, 0.95f),
 
 BoardView3D::BoardView3D(QWidget* parent) : QOpenGLWidget(parent) {
   setMinimumSize(480, 400);
+  for (int kind = kPawn; kind <= kBishop; ++kind) {
+    shapes_[kind] = PieceMesh(kind);
+    bounds_[kind] = BoundsOf(shapes_[kind]);
+  }
   frameTimer_.setInterval(16);
   connect(&frameTimer_, &QTimer::timeout, this, &BoardView3D::Tick);
   connect(this, &QOpenGLWidget::frameSwapped, this, &BoardView3D::OnFrameSwapped);
@@ -130,7 +134,7 @@ void BoardView3D::initializeGL() {
   if (!shader_->link()) qWarning("divuvu-3d-i: %s", qPrintable(shader_->log()));
   Upload(square_, Box(1.f, 0.04f, 1.f));
   Upload(frame_, Box(9.0f, 0.36f, 9.0f));
-  for (int kind = kPawn; kind <= kBishop; ++kind) Upload(pieces_[kind], PieceMesh(kind));
+  for (auto& [kind, mesh] : shapes_) Upload(pieces_[kind], mesh);
 }
 
 void BoardView3D::Upload(GpuMesh& gpu, const Mesh& mesh) {
@@ -200,23 +204,27 @@ void BoardView3D::DrawBoard() {
   }
 }
 
+QMatrix4x4 BoardView3D::PieceModel(int square) const {
+  const int code = board_.squares[square];
+  QVector3D at = SquareCentre(square);
+  if (auto slide = slides_.find(square); animating_ && slide != slides_.end()) {
+    const float t = std::min(1.f, animationClock_.elapsed() / float(kAnimationMs));
+    const float eased = t * t * (3 - 2 * t);
+    at = SquareCentre(slide->second) * (1 - eased) + SquareCentre(square) * eased;
+    at.setY(std::sin(eased * kPi) * (std::abs(code) == kKnight ? 0.6f : 0.2f));
+  }
+  QMatrix4x4 model;
+  model.translate(at);
+  // Towards the other side, a little turned so that a knight shows its head, not its back.
+  model.rotate(code > 0 ? 60.f : -120.f, 0, 1, 0);
+  return model;
+}
+
 void BoardView3D::DrawPieces() {
-  const float t = animating_ ? std::min(1.f, animationClock_.elapsed() / float(kAnimationMs)) : 1.f;
-  const float eased = t * t * (3 - 2 * t);
   for (int square = 0; square < 64; ++square) {
     const int code = board_.squares[square];
     if (code == 0) continue;
-    const int kind = std::abs(code);
-    QVector3D at = SquareCentre(square);
-    if (auto slide = slides_.find(square); animating_ && slide != slides_.end()) {
-      at = SquareCentre(slide->second) * (1 - eased) + SquareCentre(square) * eased;
-      at.setY(std::sin(eased * kPi) * (kind == kKnight ? 0.6f : 0.2f));
-    }
-    QMatrix4x4 model;
-    model.translate(at);
-    // Towards the other side, a little turned so that a knight shows its head, not its back.
-    model.rotate(code > 0 ? 60.f : -120.f, 0, 1, 0);
-    Draw(pieces_[kind], model, code > 0 ? kWhite : kBlack, 0.f, 0.f);
+    Draw(pieces_[std::abs(code)], PieceModel(square), code > 0 ? kWhite : kBlack, 0.f, 0.f);
   }
 }
 
@@ -280,6 +288,21 @@ int BoardView3D::SquareAt(QPointF point) const {
   const QMatrix4x4 inverse = (Projection() * View()).inverted();
   const float x = 2 * point.x() / width() - 1, y = 1 - 2 * point.y() / height();
   const QVector3D nearPoint = inverse.map(QVector3D(x, y, -1)), farPoint = inverse.map(QVector3D(x, y, 1));
+  // The pieces first: the nearest one the ray meets, each tried in its own frame.
+  int picked = -1;
+  float nearest = 0;
+  for (int square = 0; square < 64; ++square) {
+    const int code = board_.squares[square];
+    if (code == 0) continue;
+    const QMatrix4x4 toPiece = PieceModel(square).inverted();
+    const QVector3D o = toPiece.map(nearPoint), d = toPiece.map(farPoint) - o;
+    const Vec3 origin{o.x(), o.y(), o.z()}, direction{d.x(), d.y(), d.z()};
+    if (!RayMeets(bounds_.at(std::abs(code)), origin, direction)) continue;
+    if (const auto t = RayHit(shapes_.at(std::abs(code)), origin, direction);
+        t && (picked < 0 || *t < nearest))
+      picked = square, nearest = *t;
+  }
+  if (picked >= 0) return picked;
   const float dy = farPoint.y() - nearPoint.y();
   if (std::abs(dy) < 1e-6f) return -1;
   const QVector3D hit = nearPoint + (farPoint - nearPoint) * (-nearPoint.y() / dy);

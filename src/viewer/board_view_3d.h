@@ -35,7 +35,7 @@ class BoardView3D : public QOpenGLWidget, protected QOpenGLFunctions {
   int AnimationFrames() const { return animationFrames_; }
   int AnimationMs() const { return animationMs_; }
 
-  // The square under a point of the widget, or -1 off the board.
+  // The square of the piece under a point of the widget, else of the board there; -1 off the board.
   int SquareAt(QPointF point) const;
   // Where the centre of a square is drawn in the widget.
   QPointF PointOf(int square) const;
@@ -68,6 +68,8 @@ class BoardView3D : public QOpenGLWidget, protected QOpenGLFunctions {
   QMatrix4x4 View() const;
   QMatrix4x4 Projection() const;
   QPointF ToWidget(QVector3D point) const;
+  // Where the piece on the square stands now, mid-slide included.
+  QMatrix4x4 PieceModel(int square) const;
   void OnFrameSwapped();
   static QVector3D SquareCentre(int square);
   QVector3D SquareTint(int square) const;
@@ -92,6 +94,8 @@ class BoardView3D : public QOpenGLWidget, protected QOpenGLFunctions {
   std::unique_ptr<QOpenGLShaderProgram> shader_;
   GpuMesh square_, frame_;
   std::map<int, GpuMesh> pieces_;
+  std::map<int, Mesh> shapes_;  // the same meshes, kept for picking
+  std::map<int, Bounds> bounds_;
 };
 
 }  // namespace zf::viewer

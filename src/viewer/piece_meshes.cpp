@@ -2,6 +2,7 @@
 
 #include "viewer/viewer_protocol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -119,6 +120,56 @@ Mesh Box(float sx, float sy, float sz) {
   face({0, 0, 1}, {-x, -y, z}, {x, -y, z}, {x, y, z}, {-x, y, z});
   face({0, 0, -1}, {-x, -y, -z}, {-x, y, -z}, {x, y, -z}, {x, -y, -z});
   return m;
+}
+
+std::optional<float> RayHit(const Mesh& mesh, Vec3 o, Vec3 d) {
+  auto sub = [](Vec3 a, Vec3 b) { return Vec3{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; };
+  auto cross = [](Vec3 a, Vec3 b) {
+    return Vec3{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  };
+  auto dot = [](Vec3 a, Vec3 b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  std::optional<float> nearest;
+  const float* v = mesh.vertices.data();
+  // Moller-Trumbore, both faces: a ray through a gap between triangles must not fall through.
+  for (size_t i = 0; i + 18 <= mesh.vertices.size(); i += 18) {
+    const Vec3 a{v[i], v[i + 1], v[i + 2]}, b{v[i + 6], v[i + 7], v[i + 8]}, c{v[i + 12], v[i + 13], v[i + 14]};
+    const Vec3 e1 = sub(b, a), e2 = sub(c, a), p = cross(d, e2);
+    const float det = dot(e1, p);
+    if (std::abs(det) < 1e-9f) continue;
+    const Vec3 s = sub(o, a);
+    const float u = dot(s, p) / det;
+    if (u < -1e-4f || u > 1 + 1e-4f) continue;
+    const Vec3 q = cross(s, e1);
+    const float w = dot(d, q) / det;
+    if (w < -1e-4f || u + w > 1 + 1e-4f) continue;
+    const float t = dot(e2, q) / det;
+    if (t > 0 && (!nearest || t < *nearest)) nearest = t;
+  }
+  return nearest;
+}
+
+Bounds BoundsOf(const Mesh& mesh) {
+  Bounds box{{1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}};
+  for (size_t i = 0; i + 6 <= mesh.vertices.size(); i += 6)
+    for (int k = 0; k < 3; ++k) {
+      box.low[k] = std::min(box.low[k], mesh.vertices[i + k]);
+      box.high[k] = std::max(box.high[k], mesh.vertices[i + k]);
+    }
+  return box;
+}
+
+bool RayMeets(const Bounds& box, Vec3 o, Vec3 d) {
+  float enter = 0, leave = 1e30f;
+  for (int k = 0; k < 3; ++k) {
+    if (std::abs(d[k]) < 1e-12f) {
+      if (o[k] < box.low[k] || o[k] > box.high[k]) return false;
+      continue;
+    }
+    float a = (box.low[k] - o[k]) / d[k], b = (box.high[k] - o[k]) / d[k];
+    if (a > b) std::swap(a, b);
+    enter = std::max(enter, a), leave = std::min(leave, b);
+  }
+  return enter <= leave;
 }
 
 Mesh PieceMesh(int kind) {

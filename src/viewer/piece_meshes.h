@@ -2,6 +2,8 @@
 // Triangle meshes of the board and the pieces, one square being 1 x 1 and the board top at y = 0.
 // Each vertex is six floats: position, then normal.
 
+#include <array>
+#include <optional>
 #include <vector>
 
 namespace zf::viewer {
@@ -17,5 +19,15 @@ Mesh Lathe(const std::vector<std::pair<float, float>>& profile, int segments = 2
 Mesh Box(float sx, float sy, float sz);
 // The mesh of a piece from its code's size (11 pawn .. 16 bishop), facing +x.
 Mesh PieceMesh(int kind);
+
+using Vec3 = std::array<float, 3>;
+// How far along the ray (origin + t * direction, t > 0) it first meets a triangle of the mesh.
+std::optional<float> RayHit(const Mesh& mesh, Vec3 origin, Vec3 direction);
+// The mesh's axis-aligned box, for a cheap test before the triangles.
+struct Bounds {
+  Vec3 low, high;
+};
+Bounds BoundsOf(const Mesh& mesh);
+bool RayMeets(const Bounds& box, Vec3 origin, Vec3 direction);
 
 }  // namespace zf::viewer
