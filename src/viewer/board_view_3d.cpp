@@ -233,7 +233,17 @@ QPointF BoardView3D::ToWidget(QVector3D point) const {
   return QPointF((ndc.x() + 1) * width() / 2, (1 - ndc.y()) * height() / 2);
 }
 
-QPointF BoardView3D::PointOf(int square) const { return ToWidget(SquareCentre(square)); }
+QPointF BoardView3D::PointOf(int square) const {
+  // The centre, unless a taller piece in front covers it: then another point of the square.
+  const QPointF centre = ToWidget(SquareCentre(square));
+  if (SquareAt(centre) == square) return centre;
+  for (float dz : {0.3f, 0.15f, -0.15f, -0.3f, 0.4f})
+    for (float dx : {0.f, -0.3f, 0.3f}) {
+      const QPointF at = ToWidget(SquareCentre(square) + QVector3D(dx, 0, dz));
+      if (SquareAt(at) == square) return at;
+    }
+  return centre;
+}
 
 void BoardView3D::DrawLabels() {
   QPainter painter(this);

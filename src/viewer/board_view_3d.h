@@ -37,7 +37,7 @@ class BoardView3D : public QOpenGLWidget, protected QOpenGLFunctions {
 
   // The square of the piece under a point of the widget, else of the board there; -1 off the board.
   int SquareAt(QPointF point) const;
-  // Where the centre of a square is drawn in the widget.
+  // A point of the widget where a click picks the square: its centre unless a piece covers that.
   QPointF PointOf(int square) const;
 
  signals:

@@ -3,6 +3,7 @@
 #include "viewer/viewer_report.h"
 
 #include <QCloseEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,7 +31,11 @@ ViewerWindow::ViewerWindow(QString screenshot, int input, int output)
   view_ = new BoardView3D(this);
   layout->addWidget(view_, 1);
 
-  promotionBar_ = new QWidget(this);
+  // Over the view, so that the board does not jump when it opens.
+  promotionBar_ = new QFrame(view_);
+  promotionBar_->setObjectName("promotion");
+  promotionBar_->setStyleSheet("#promotion { background: rgba(24, 26, 30, 215); border: 1px solid rgb(214, 176, 96);"
+                               " border-radius: 6px; } QLabel { color: rgb(240, 225, 200); font-weight: bold; }");
   auto* promotion = new QHBoxLayout(promotionBar_);
   promotion->addWidget(new QLabel("Umwandeln in:", promotionBar_));
   AddButton(promotion, "Dame", "D", [this] { ChoosePromotion(kQueen); });
@@ -38,7 +43,7 @@ ViewerWindow::ViewerWindow(QString screenshot, int input, int output)
   AddButton(promotion, "Läufer", "L", [this] { ChoosePromotion(kBishop); });
   AddButton(promotion, "Springer", "S", [this] { ChoosePromotion(kKnight); });
   promotionBar_->hide();
-  layout->addWidget(promotionBar_);
+  view_->installEventFilter(this);
 
   auto* buttons = new QHBoxLayout;
   AddButton(buttons, "Neue Partie", "N", [this] { Request(ViewerProtocol::kNewGame); });
@@ -86,15 +91,30 @@ void ViewerWindow::OnLine(const std::string& line) {
       ++updatesShown_;
       [[fallthrough]];
     case ViewerProtocol::Event::StartBoard:
+      // A board means the promotion was decided, here or by the program's own choice.
+      promotionBar_->hide();
       view_->ShowBoard(protocol_.Board());
       break;
     case ViewerProtocol::Event::Promotion:
+      PlacePromotionBar();
       promotionBar_->show();
+      promotionBar_->raise();
       QTimer::singleShot(0, this, &ViewerWindow::Report);  // once the bar has its place
       break;
     default:
       break;
   }
+}
+
+void ViewerWindow::PlacePromotionBar() {
+  promotionBar_->adjustSize();
+  const QSize size = promotionBar_->sizeHint();
+  promotionBar_->setGeometry((view_->width() - size.width()) / 2, 12, size.width(), size.height());
+}
+
+bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::Resize) PlacePromotionBar();
+  return QWidget::eventFilter(watched, event);
 }
 
 void ViewerWindow::Poll() {

@@ -32,6 +32,7 @@ class ViewerWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QPushButton* AddButton(QLayout* layout, const QString& text, const QString& tip, std::function<void()> action);
@@ -39,6 +40,7 @@ class ViewerWindow : public QWidget {
   void Poll();
   void Request(const std::string& command);
   void ChoosePromotion(int code);
+  void PlacePromotionBar();
   void SaveScreenshot();
   void Report();
 

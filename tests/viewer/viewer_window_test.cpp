@@ -97,6 +97,34 @@ TEST_F(ViewerWindowTest, PromotionChoiceAnswersWithThePieceAndAsksNothingBack) {
   EXPECT_EQ(ReadLine(), "ok");
 }
 
+// The program may decide the piece itself when no answer comes in time: the board it then sends
+// closes the bar, whose keys no longer answer. The bar lies over the view, which keeps its size.
+TEST_F(ViewerWindowTest, ThePromotionBarOpensOverTheViewAndClosesWithTheNextBoard) {
+  auto* view = window_->findChild<BoardView3D*>();
+  ASSERT_TRUE(view);
+  const QRect before = view->geometry();
+  Send("umwandlung");
+  ASSERT_EQ(ReadLine(), "ok");
+  QPushButton* queen = Button("Dame");
+  ASSERT_TRUE(queen);
+  QTest::qWait(50);
+  ASSERT_TRUE(queen->isVisible());
+  EXPECT_EQ(view->geometry(), before) << "the view moved or shrank for the bar";
+  EXPECT_TRUE(view->geometry().contains(queen->mapTo(window_.get(), queen->rect().center())));
+
+  Send("brett_neu");
+  for (const std::string& data : testing::AfterE4()) {
+    ASSERT_TRUE(ReadLine());
+    Send(data);
+  }
+  ASSERT_EQ(ReadLine(), "ok");
+  EXPECT_FALSE(queen->isVisible()) << "the bar stayed after the next board";
+  QTest::keyClick(window_.get(), Qt::Key_D);
+  QTest::qWait(60);
+  Send("ok");
+  EXPECT_EQ(ReadLine(), "ok") << "the queen's key still answered";
+}
+
 TEST_F(ViewerWindowTest, ClosingTheWindowSaysGoodbye) {
   window_->close();
   EXPECT_EQ(ReadLine(), "HERE 0");
