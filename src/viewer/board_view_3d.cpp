@@ -86,6 +86,7 @@ void BoardView3D::ShowBoard(const BoardState& board) {
   board_ = board;
   sinceBoard_.start();
   boardDrawn_ = false;
+  settled_ = settledPending_ = false;
   selected_ = -1;
   slides_.clear();
   if (board.redraw == 0 && board.from >= 0 && board.to >= 0 && board.squares[board.to] != 0) {
@@ -279,17 +280,21 @@ void BoardView3D::paintGL() {
   glDisable(GL_DEPTH_TEST);
   DrawLabels();
   if (animating_) ++animationFrames_;
-  if (!boardDrawn_ && sinceBoard_.isValid() && qEnvironmentVariableIsSet("ZF_VIEWER_FPS")) {
-    glFinish();
-    std::fprintf(stderr, "divuvu-3d-i: board drawn %.2f ms after it came\n", sinceBoard_.nsecsElapsed() / 1e6);
-  }
   if (!boardDrawn_) shownPending_ = true;
   boardDrawn_ = true;
+  if (!animating_ && !settled_) settledPending_ = true;
 }
 
 void BoardView3D::OnFrameSwapped() {
+  const bool timed = sinceBoard_.isValid() && qEnvironmentVariableIsSet("ZF_VIEWER_FPS");
+  if (settledPending_) {
+    settledPending_ = false;
+    settled_ = true;
+    if (timed) std::fprintf(stderr, "divuvu-3d-i: board settled on screen %.2f ms after it came\n", sinceBoard_.nsecsElapsed() / 1e6);
+  }
   if (!shownPending_) return;
   shownPending_ = false;
+  if (timed) std::fprintf(stderr, "divuvu-3d-i: board on screen %.2f ms after it came\n", sinceBoard_.nsecsElapsed() / 1e6);
   emit BoardShown(std::chrono::duration_cast<std::chrono::nanoseconds>(
                       std::chrono::steady_clock::now().time_since_epoch()).count());
 }

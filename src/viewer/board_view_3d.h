@@ -87,6 +87,7 @@ class BoardView3D : public QOpenGLWidget, protected QOpenGLFunctions {
   QElapsedTimer sinceBoard_;  // from the latest board to its first frame, for the benchmark
   bool boardDrawn_ = true;
   bool shownPending_ = false;  // the latest board's first frame is on its way to the screen
+  bool settled_ = false, settledPending_ = false;  // the same for its first frame after the slide
   int animationFrames_ = 0;  // drawn while the move slides, for the frame-rate benchmark
   int animationMs_ = 0;
   QTimer frameTimer_;
