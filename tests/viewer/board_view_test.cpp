@@ -111,6 +111,7 @@ TEST_F(BoardView3DTest, AClickOnAPiecePicksItsSquareAtHeadAndBody) {
       {62, "black knight g8"}, {61, "black bishop f8"}, {59, "black queen d8"}, {60, "black king e8"}};
   const BoardState start = view.Board();
   QSignalSpy clicked(&view, &BoardView3D::SquareClicked);
+  view.SetQuality(0);  // no shadows, which would count as the piece when it is taken away
   for (const auto& c : cases) {
     BoardState without = start;
     without.squares[c.square] = 0;
