@@ -46,37 +46,40 @@ void MoveWatch::Clicked(int square, const BoardState& shown) {
   if (selected_ < 0) {
     selected_ = square;
     state_ = State::Idle;
+    refusedForTime_ = false;
     return;
   }
   from_ = selected_, to_ = square;
   pieceFrom_ = shown.squares[from_], pieceTo_ = shown.squares[to_];
   selected_ = -1;
   state_ = State::Sent;
+  refusedForTime_ = false;
 }
 
 bool MoveWatch::Restored(const BoardState& board) const {
   return board.squares[from_] == pieceFrom_ && board.squares[to_] == pieceTo_;
 }
 
-bool MoveWatch::OnBoard(const BoardState& board) {
+MoveWatch::Verdict MoveWatch::OnBoard(const BoardState& board) {
   // A new game forgets the squares clicked before it.
   if (board.from < 0 && board.to < 0) selected_ = -1;
+  if (refusedForTime_ && state_ == State::Idle && board.from == from_ && board.to == to_ && !Restored(board)) {
+    refusedForTime_ = false;
+    if (selected_ == to_) selected_ = -1;
+    return Verdict::Taken;
+  }
   switch (state_) {
     case State::Idle:
-      return false;
+      return Verdict::None;
     case State::Sent:
-      if (Restored(board)) {
-        state_ = State::Idle;
-        return true;
-      }
-      state_ = State::Shown;
-      return false;
+      state_ = Restored(board) ? State::Idle : State::Shown;
+      return state_ == State::Idle ? Verdict::Refused : Verdict::None;
     case State::Shown:
-      if (!Restored(board)) return false;
+      if (!Restored(board)) return Verdict::None;
       state_ = State::Idle;
-      return true;
+      return Verdict::Refused;
   }
-  return false;
+  return Verdict::None;
 }
 
 void MoveWatch::OnPromotion() {
@@ -87,6 +90,7 @@ bool MoveWatch::OnTimeout() {
   const bool refused = state_ == State::Sent;
   // No board at all: the pair named no move, and the program starts the next one at its end.
   if (refused) selected_ = to_;
+  refusedForTime_ = refused;
   state_ = State::Idle;
   return refused;
 }

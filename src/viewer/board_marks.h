@@ -23,8 +23,10 @@ class MoveWatch {
 
   // A square sent to the program; `shown` is the board on the screen then.
   void Clicked(int square, const BoardState& shown);
-  // A board arrived; true when it shows the pending attempt refused.
-  bool OnBoard(const BoardState& board);
+  enum class Verdict { None, Refused, Taken };
+  // A board arrived: Refused when it shows the pending attempt refused; Taken when it shows, late,
+  // an attempt that was taken for refused because no board came in time (the program was busy).
+  Verdict OnBoard(const BoardState& board);
   // The program asks for the promotion piece: the attempt was a move.
   void OnPromotion();
   // The wait given by WaitMs ran out; true when that refuses the pending attempt.
@@ -40,6 +42,7 @@ class MoveWatch {
   bool Restored(const BoardState& board) const;
 
   State state_ = State::Idle;
+  bool refusedForTime_ = false;  // the last attempt was refused because no board came
   int selected_ = -1;
   int from_ = -1, to_ = -1;
   int pieceFrom_ = 0, pieceTo_ = 0;  // what stood on the two squares when the attempt was made

@@ -37,8 +37,13 @@ class BoardView3D : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   void Flip();
   // Marks the square as the first of the next move, -1 for none.
   void SetSelected(int square);
-  // A clear sign on the square that the move just clicked there was refused; it fades.
+  // A clear sign on the square that the move just clicked there was refused; it fades. -1 takes
+  // it away.
   void ShowRefused(int square);
+  int Selected() const { return selected_; }
+  // The square under the refused sign while it shows, else -1.
+  int Refused() const { return FadingSign() ? refused_ : -1; }
+  const std::vector<int>& InCheck() const { return inCheck_; }
   bool Animating() const { return animating_; }
   const BoardState& Board() const { return board_; }
   // Frames drawn during the latest slide and how long it took.

@@ -53,7 +53,14 @@ ViewerWindow::ViewerWindow(QString screenshot, int input, int output)
   AddButton(buttons, "Brett drehen", "F", [this] { view_->Flip(); });
   layout->addLayout(buttons);
 
-  connect(view_, &BoardView3D::SquareClicked, this, [this](int square) { Request(SquareName(square)); });
+  connect(view_, &BoardView3D::SquareClicked, this, [this](int square) {
+    watch_.Clicked(square, view_->Board());
+    view_->SetSelected(watch_.Selected());
+    Request(SquareName(square));
+    Rewatch();
+  });
+  watchTimer_.setSingleShot(true);
+  connect(&watchTimer_, &QTimer::timeout, this, &ViewerWindow::OnWatchTimeout);
   connect(view_, &BoardView3D::AnimationFinished, this, [this] {
     if (!screenshot_.isEmpty() && updatesShown_ > 0) QTimer::singleShot(150, this, &ViewerWindow::SaveScreenshot);
     Report();
@@ -93,9 +100,11 @@ void ViewerWindow::OnLine(const std::string& line) {
     case ViewerProtocol::Event::StartBoard:
       // A board means the promotion was decided, here or by the program's own choice.
       promotionBar_->hide();
-      view_->ShowBoard(protocol_.Board());
+      ShowBoard();
       break;
     case ViewerProtocol::Event::Promotion:
+      watch_.OnPromotion();
+      Rewatch();
       PlacePromotionBar();
       promotionBar_->show();
       promotionBar_->raise();
@@ -104,6 +113,28 @@ void ViewerWindow::OnLine(const std::string& line) {
     default:
       break;
   }
+}
+
+void ViewerWindow::ShowBoard() {
+  view_->ShowBoard(protocol_.Board());
+  switch (watch_.OnBoard(protocol_.Board())) {
+    case MoveWatch::Verdict::Refused: view_->ShowRefused(watch_.RefusedSquare()); break;
+    case MoveWatch::Verdict::Taken: view_->ShowRefused(-1); break;
+    case MoveWatch::Verdict::None: break;
+  }
+  view_->SetSelected(watch_.Selected());
+  Rewatch();
+}
+
+void ViewerWindow::OnWatchTimeout() {
+  if (watch_.OnTimeout()) view_->ShowRefused(watch_.RefusedSquare());
+  view_->SetSelected(watch_.Selected());
+  Rewatch();
+}
+
+void ViewerWindow::Rewatch() {
+  if (const int ms = watch_.WaitMs(); ms >= 0) watchTimer_.start(ms);
+  else watchTimer_.stop();
 }
 
 void ViewerWindow::PlacePromotionBar() {

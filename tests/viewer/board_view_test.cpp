@@ -129,6 +129,28 @@ TEST_F(BoardView3DTest, AClickOnAPiecePicksItsSquareAtHeadAndBody) {
   }
 }
 
+// The king in check stands on a red square, seen in the picture: a quiet position has no red.
+TEST_F(BoardView3DTest, AKingInCheckIsMarkedRed) {
+  auto redPixels = [&] {
+    const QImage shown = view.grabFramebuffer();
+    int red = 0;
+    for (int y = 0; y < shown.height(); y += 2)
+      for (int x = 0; x < shown.width(); x += 2) {
+        const QColor c = shown.pixelColor(x, y);
+        red += c.red() > 150 && c.red() > 2 * c.green() && c.red() > 2 * c.blue();
+      }
+    return red;
+  };
+  BoardState board = view.Board();
+  EXPECT_LT(redPixels(), 20);
+  // The black queen from h4 on the white king, the f2 pawn gone: f2 opens the diagonal.
+  board.squares[13] = 0;
+  board.squares[59] = 0, board.squares[31] = -kQueen;
+  view.ShowBoard(board);
+  ASSERT_EQ(view.InCheck(), std::vector<int>{4});
+  EXPECT_GT(redPixels(), 200);
+}
+
 TEST_F(BoardView3DTest, ADragTurnsTheBoardAndSendsNoSquare) {
   QSignalSpy clicked(&view, &BoardView3D::SquareClicked);
   const QPoint at = MiddleOf(9);  // b2

@@ -125,6 +125,47 @@ TEST_F(ViewerWindowTest, ThePromotionBarOpensOverTheViewAndClosesWithTheNextBoar
   EXPECT_EQ(ReadLine(), "ok") << "the queen's key still answered";
 }
 
+TEST_F(ViewerWindowTest, AMoveWithoutABoardIsShownRefusedAndOneWithABoardIsNot) {
+  auto* view = window_->findChild<BoardView3D*>();
+  ASSERT_TRUE(view);
+  auto click = [&](int square) {
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->PointOf(square).toPoint());
+    Send("ok");
+    EXPECT_EQ(ReadLine(), SquareName(square));
+  };
+  // e2 then e5 names no move: the program sends no board and keeps e5 for the next attempt.
+  click(12);
+  EXPECT_EQ(view->Selected(), 12);
+  click(36);
+  EXPECT_EQ(view->Selected(), -1);
+  Send("ok");
+  EXPECT_EQ(ReadLine(), "ok");
+  QTest::qWait(MoveWatch::kBoardWaitMs + 300);
+  EXPECT_EQ(view->Refused(), 36);
+  EXPECT_EQ(view->Selected(), 36);
+
+  // After a new game the program has forgotten e5; e2-e4 then comes back as a board.
+  Send("brett_neu");
+  const std::vector<std::string> fresh = {testing::BoardText(testing::StartCells()), "0", "0", "0", "1"};
+  for (const std::string& data : fresh) {
+    ASSERT_TRUE(ReadLine());
+    Send(data);
+  }
+  ASSERT_EQ(ReadLine(), "ok");
+  EXPECT_EQ(view->Selected(), -1);
+  click(12);
+  click(28);
+  Send("brett_neu");
+  for (const std::string& data : testing::AfterE4()) {
+    ASSERT_TRUE(ReadLine());
+    Send(data);
+  }
+  ASSERT_EQ(ReadLine(), "ok");
+  QTest::qWait(MoveWatch::kTakeBackWaitMs + 300);
+  EXPECT_NE(view->Refused(), 28);
+  EXPECT_EQ(view->Selected(), -1);
+}
+
 TEST_F(ViewerWindowTest, ClosingTheWindowSaysGoodbye) {
   window_->close();
   EXPECT_EQ(ReadLine(), "HERE 0");
