@@ -482,7 +482,7 @@ void BoardView3D::DrawPieces(const std::function<bool(int)>& which) {
     look.grainOffset = QVector2D(Scatter(square, 4), Scatter(square, 5));
     look.shine = code > 0 ? 0.30f : 0.42f;
     if (std::find(inCheck_.begin(), inCheck_.end(), square) != inCheck_.end())
-      look.glow = QVector3D(0.30f, 0.02f, 0.f);
+      look.glow = QVector3D(0.24f, 0.01f, 0.f);
     Draw(pieces_[std::abs(code)], PieceModel(square), look);
   }
 }
