@@ -673,22 +673,33 @@ void BoardView3D::OnFrameSwapped() {
                       std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
-// A step down when the latest frames came slower than 20 a second, or a settled view took more
-// than a few frames' time; a step up again when frames come in well under half that time. A
-// fixed quality (ZF_VIEWER_QUALITY) stays.
+// A step down when the latest frames of a slide or a turn came slower than 20 a second, or a
+// settled view took longer than eight of them. A step up again only after a quiet while, when
+// such frames come in well under half that time and the settled view is quick. A fixed quality
+// (ZF_VIEWER_QUALITY) stays.
 void BoardView3D::CountFrame(double ms, bool fine) {
   if (qEnvironmentVariableIsSet("ZF_VIEWER_QUALITY")) return;
   if (++framesCounted_ <= 2) return;  // the first frames build the shaders
+  auto stepDown = [this] {
+    sinceStepDown_.start();
+    SetQuality(quality_ - 1);
+  };
+  if (fine) {
+    lastFineMs_ = ms;
+    if (quality_ > 0 && ms > 8 * kSlowFrameMs) stepDown();
+    return;
+  }
   frameMs_.push_back(ms);
   auto median = [this](size_t last) {
     std::vector<double> recent(frameMs_.end() - static_cast<std::ptrdiff_t>(last), frameMs_.end());
     std::nth_element(recent.begin(), recent.begin() + recent.size() / 2, recent.end());
     return recent[recent.size() / 2];
   };
-  if (quality_ > 0 && ((fine && ms > 8 * kSlowFrameMs) || (frameMs_.size() >= 6 && median(6) > kSlowFrameMs)))
-    return SetQuality(quality_ - 1);
+  if (quality_ > 0 && frameMs_.size() >= 6 && median(6) > kSlowFrameMs) return stepDown();
   if (frameMs_.size() >= 40) {
-    if (quality_ < kTopQuality && median(40) < kSlowFrameMs * 0.4) return SetQuality(quality_ + 1);
+    const bool quiet = !sinceStepDown_.isValid() || sinceStepDown_.elapsed() > 20000;
+    if (quality_ < kTopQuality && quiet && median(40) < kSlowFrameMs * 0.4 && lastFineMs_ < 3 * kSlowFrameMs)
+      return SetQuality(quality_ + 1);
     frameMs_.erase(frameMs_.begin());
   }
 }

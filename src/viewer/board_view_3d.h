@@ -152,6 +152,8 @@ class BoardView3D : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   bool fineDrawn_ = false;     // the settled view, multisampled, is what scene_ holds
   bool fineFrame_ = false;     // this frame drew it
   int framesCounted_ = 0;
+  double lastFineMs_ = 0;        // how long the latest settled view took
+  QElapsedTimer sinceStepDown_;
   QElapsedTimer frameClock_;   // from a frame's start to its swap
   std::vector<double> frameMs_;  // the latest frames' times, for the quality steps
 
