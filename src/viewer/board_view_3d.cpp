@@ -23,7 +23,7 @@ constexpr int kCastleKingSide = 2, kCastleQueenSide = 3;  // move kinds as the p
 constexpr float kPi = 3.14159265f;
 constexpr float kWhiteTurn = 25.f, kBlackTurn = 205.f;  // the pieces' turn about their axis, degrees
 constexpr float kShadowReach = 4.6f;  // the still pieces' shadow map covers the board and its frame
-constexpr float kSlideReach = 1.6f;   // a sliding piece's map covers this much around its foot
+constexpr float kFootReach = 1.6f;    // a piece's own shadow map covers this much around its foot
 
 const char* kVertexShader = R"(#version 120
 attribute vec3 position;
@@ -99,10 +99,10 @@ const char* kShadowFragmentShader = R"(#version 120
 uniform float weight;
 void main() { gl_FragColor = vec4(weight); })";
 
-// A sliding piece's shadow laid over the finished still scene, so that the board need not be
-// drawn again for each frame of the slide. It is baked once around the piece's foot and carried
-// along with it.
-const char* kOverlayVertexShader = R"(#version 120
+// One piece's shadow, baked once per kind and side around its foot, and laid where the piece
+// stands: stamped into the still pieces' map, or laid over the finished still scene for a piece
+// that slides, so that the board need not be drawn again for each frame of the slide.
+const char* kFootprintVertexShader = R"(#version 120
 attribute vec3 position;
 uniform mat4 mvp;
 uniform float reach;
@@ -111,10 +111,11 @@ void main() {
   st = position.xz / (2.0 * reach) + 0.5;
   gl_Position = mvp * vec4(position, 1.0);
 })";
-const char* kOverlayFragmentShader = R"(#version 120
-uniform sampler2D movingShadows;
+const char* kFootprintFragmentShader = R"(#version 120
+uniform sampler2D footprint;
+uniform vec4 ink;
 varying vec2 st;
-void main() { gl_FragColor = vec4(0.0, 0.0, 0.0, 0.55 * texture2D(movingShadows, st).r); })";
+void main() { gl_FragColor = ink * texture2D(footprint, st).r; })";
 
 const QVector3D kKeyLight = QVector3D(-0.75f, 1.0f, 0.40f).normalized();
 const QVector3D kLight(0.87f, 0.72f, 0.50f), kDark(0.46f, 0.28f, 0.15f), kFrame(0.30f, 0.17f, 0.09f);
@@ -161,13 +162,13 @@ BoardView3D::~BoardView3D() {
   footprint_.buffer.destroy();
   shader_.reset();
   shadowShader_.reset();
-  overlayShader_.reset();
+  footprintShader_.reset();
   wood_.reset();
   scene_.reset();
   still_.reset();
   fine_.reset();
   stillShadows_.reset();
-  for (auto& map : slideShadows_) map.reset();
+  footprints_.clear();
   doneCurrent();
 }
 
@@ -187,7 +188,7 @@ void BoardView3D::ShowBoard(const BoardState& board) {
     if (board.kind == kCastleQueenSide) slides_[rank + 3] = rank;
   }
   animating_ = !slides_.empty();
-  shadowsStale_ = slideShadowsStale_ = true;
+  shadowsStale_ = true;
   if (animating_) {
     animationFrames_ = 0;
     animationClock_.start();
@@ -262,11 +263,11 @@ void BoardView3D::initializeGL() {
   shadowShader_->addShaderFromSourceCode(QOpenGLShader::Fragment, kShadowFragmentShader);
   shadowShader_->bindAttributeLocation("position", 0);
   if (!shadowShader_->link()) qWarning("divuvu-3d-i: %s", qPrintable(shadowShader_->log()));
-  overlayShader_ = std::make_unique<QOpenGLShaderProgram>();
-  overlayShader_->addShaderFromSourceCode(QOpenGLShader::Vertex, kOverlayVertexShader);
-  overlayShader_->addShaderFromSourceCode(QOpenGLShader::Fragment, kOverlayFragmentShader);
-  overlayShader_->bindAttributeLocation("position", 0);
-  if (!overlayShader_->link()) qWarning("divuvu-3d-i: %s", qPrintable(overlayShader_->log()));
+  footprintShader_ = std::make_unique<QOpenGLShaderProgram>();
+  footprintShader_->addShaderFromSourceCode(QOpenGLShader::Vertex, kFootprintVertexShader);
+  footprintShader_->addShaderFromSourceCode(QOpenGLShader::Fragment, kFootprintFragmentShader);
+  footprintShader_->bindAttributeLocation("position", 0);
+  if (!footprintShader_->link()) qWarning("divuvu-3d-i: %s", qPrintable(footprintShader_->log()));
 
   constexpr int kWoodSize = 512;
   const std::vector<unsigned char> grain = WoodGrain(kWoodSize);
@@ -277,7 +278,7 @@ void BoardView3D::initializeGL() {
 
   Upload(square_, BoxMesh(1.f, 0.04f, 1.f));
   Upload(frame_, BoxMesh(9.0f, 0.36f, 9.0f));
-  Upload(footprint_, BoxMesh(2 * kSlideReach, 0.f, 2 * kSlideReach));
+  Upload(footprint_, BoxMesh(2 * kFootReach, 0.f, 2 * kFootReach));
   for (auto& [kind, mesh] : shapes_) {
     Upload(pieces_[kind], mesh);
     Upload(shadowCasters_[kind], PieceMesh(kind, 12));
@@ -298,7 +299,7 @@ void BoardView3D::resizeGL(int, int) { targetsStale_ = sceneStale_ = true; }
 void BoardView3D::PrepareTargets() {
   if (!targetsStale_) return;
   targetsStale_ = false;
-  shadowsStale_ = sceneStale_ = slideShadowsStale_ = true;
+  shadowsStale_ = sceneStale_ = true;
   const QualityStep step = kSteps[quality_];
   // The still scene is kept in one target and copied, depth too, into the other for each frame
   // of a slide or a turn; the settled view is drawn multisampled and resolved into the second.
@@ -314,18 +315,26 @@ void BoardView3D::PrepareTargets() {
   }
   QOpenGLFramebufferObjectFormat format;
   format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-  std::vector<std::unique_ptr<QOpenGLFramebufferObject>*> maps = {&stillShadows_};
-  for (auto& map : slideShadows_) maps.push_back(&map);
-  for (auto* map : maps) {
-    const int size = map == &stillShadows_ ? step.shadowSize : step.shadowSize / 4;
-    *map = std::make_unique<QOpenGLFramebufferObject>(size, size, format);
-    glBindTexture(GL_TEXTURE_2D, (*map)->texture());
+  auto smooth = [this](QOpenGLFramebufferObject& map) {
+    glBindTexture(GL_TEXTURE_2D, map.texture());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  }
-  glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  };
+  stillShadows_ = std::make_unique<QOpenGLFramebufferObject>(step.shadowSize, step.shadowSize);
+  smooth(*stillShadows_);
+  footprints_.clear();
+  for (int kind = kPawn; kind <= kBishop; ++kind)
+    for (int code : {kind, -kind}) {
+      auto map = std::make_unique<QOpenGLFramebufferObject>(step.shadowSize / 4, step.shadowSize / 4, format);
+      smooth(*map);
+      QMatrix4x4 turned;
+      turned.rotate(code > 0 ? kWhiteTurn : kBlackTurn, 0, 1, 0);
+      BakeShadows(*map, {{&shadowCasters_[kind], turned}}, kFootReach);
+      footprints_[code] = std::move(map);
+    }
 }
 
 // Soft shadows from a light of some size: the pieces are flattened onto the board along several
@@ -372,12 +381,41 @@ void BoardView3D::BakeShadows(QOpenGLFramebufferObject& target, const std::vecto
   glDisable(GL_STENCIL_TEST);
 }
 
-std::vector<BoardView3D::Caster> BoardView3D::StillCasters() {
-  std::vector<Caster> casters;
-  for (int square = 0; square < 64; ++square)
-    if (board_.squares[square] != 0 && !(animating_ && slides_.count(square)))
-      casters.push_back({&shadowCasters_[std::abs(board_.squares[square])], PieceModel(square)});
-  return casters;
+// The still pieces' shadows: each piece's own, stamped where it stands; where two overlap, the
+// darker one, as under one light.
+void BoardView3D::StampShadows() {
+  stillShadows_->bind();
+  glViewport(0, 0, stillShadows_->width(), stillShadows_->height());
+  glDisable(GL_DEPTH_TEST);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (kSteps[quality_].shadowPasses == 0) return;
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_MAX);
+  glBlendFunc(GL_ONE, GL_ONE);
+  footprintShader_->bind();
+  footprintShader_->setUniformValue("footprint", 0);
+  footprintShader_->setUniformValue("reach", kFootReach);
+  footprintShader_->setUniformValue("ink", QVector4D(1, 1, 1, 1));
+  const float r = 1.f / kShadowReach;
+  const QMatrix4x4 fromAbove(r, 0, 0, 0, 0, 0, r, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+  glActiveTexture(GL_TEXTURE0);
+  for (int square = 0; square < 64; ++square) {
+    const int code = board_.squares[square];
+    if (code == 0 || (animating_ && slides_.count(square))) continue;
+    QMatrix4x4 at;
+    at.translate(SquareCentre(square));
+    footprintShader_->setUniformValue("mvp", fromAbove * at);
+    glBindTexture(GL_TEXTURE_2D, footprints_.at(code)->texture());
+    footprint_.buffer.bind();
+    footprintShader_->enableAttributeArray(0);
+    footprintShader_->setAttributeBuffer(0, GL_FLOAT, 0, 3, 6 * sizeof(float));
+    glDrawArrays(GL_TRIANGLES, 0, footprint_.count);
+    footprint_.buffer.release();
+  }
+  footprintShader_->release();
+  glBlendEquation(GL_FUNC_ADD);
+  glDisable(GL_BLEND);
 }
 
 QMatrix4x4 BoardView3D::Projection() const {
@@ -553,7 +591,7 @@ void BoardView3D::UseSceneShader() {
 // The board and the pieces that pass, with the still pieces' shadows.
 void BoardView3D::DrawScene(QOpenGLFramebufferObject& target, const std::function<bool(int)>& which) {
   if (shadowsStale_) {
-    BakeShadows(*stillShadows_, StillCasters(), kShadowReach);
+    StampShadows();
     shadowsStale_ = false;
   }
   target.bind();
@@ -611,18 +649,6 @@ void BoardView3D::paintGL() {
 void BoardView3D::DrawSliding() {
   const int w = scene_->width(), h = scene_->height();
   const bool shadows = kSteps[quality_].shadowPasses > 0;
-  // Each sliding piece's shadow, baked once per slide around its foot, turned as the piece is.
-  std::vector<std::pair<int, QOpenGLFramebufferObject*>> sliding;
-  for (const auto& [square, from] : slides_)
-    if (sliding.size() < slideShadows_.size()) sliding.emplace_back(square, slideShadows_[sliding.size()].get());
-  if (shadows && slideShadowsStale_) {
-    for (const auto& [square, map] : sliding) {
-      QMatrix4x4 turned;
-      turned.rotate(board_.squares[square] > 0 ? kWhiteTurn : kBlackTurn, 0, 1, 0);
-      BakeShadows(*map, {{&shadowCasters_[std::abs(board_.squares[square])], turned}}, kSlideReach);
-    }
-    slideShadowsStale_ = false;
-  }
   scene_->bind();
   glViewport(0, 0, w, h);
   glEnable(GL_DEPTH_TEST);
@@ -630,24 +656,26 @@ void BoardView3D::DrawSliding() {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    overlayShader_->bind();
-    overlayShader_->setUniformValue("movingShadows", 0);
-    overlayShader_->setUniformValue("reach", kSlideReach);
-    for (const auto& [square, map] : sliding) {
+    footprintShader_->bind();
+    footprintShader_->setUniformValue("footprint", 0);
+    footprintShader_->setUniformValue("reach", kFootReach);
+    footprintShader_->setUniformValue("ink", QVector4D(0, 0, 0, 0.55f));
+    glActiveTexture(GL_TEXTURE0);
+    for (const auto& [square, from] : slides_) {
       // Where the piece's foot is now; raised in its hop, its shadow falls further along the light.
       const QVector3D foot = PieceModel(square).map(QVector3D(0, 0, 0));
       QMatrix4x4 model;
       model.translate(foot.x() - kKeyLight.x() / kKeyLight.y() * foot.y(), 0.003f,
                       foot.z() - kKeyLight.z() / kKeyLight.y() * foot.y());
-      overlayShader_->setUniformValue("mvp", Projection() * View() * model);
-      glBindTexture(GL_TEXTURE_2D, map->texture());
+      footprintShader_->setUniformValue("mvp", Projection() * View() * model);
+      glBindTexture(GL_TEXTURE_2D, footprints_.at(board_.squares[square])->texture());
       footprint_.buffer.bind();
-      overlayShader_->enableAttributeArray(0);
-      overlayShader_->setAttributeBuffer(0, GL_FLOAT, 0, 3, 6 * sizeof(float));
+      footprintShader_->enableAttributeArray(0);
+      footprintShader_->setAttributeBuffer(0, GL_FLOAT, 0, 3, 6 * sizeof(float));
       glDrawArrays(GL_TRIANGLES, 0, footprint_.count);
       footprint_.buffer.release();
     }
-    overlayShader_->release();
+    footprintShader_->release();
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }

@@ -110,7 +110,7 @@ class BoardView3D : public QOpenGLWidget, protected QOpenGLExtraFunctions {
     QMatrix4x4 model;
   };
   void BakeShadows(QOpenGLFramebufferObject& target, const std::vector<Caster>& casters, float reach);
-  std::vector<Caster> StillCasters();
+  void StampShadows();
   void PrepareTargets();
   QMatrix4x4 View() const;
   QMatrix4x4 Projection() const;
@@ -157,11 +157,10 @@ class BoardView3D : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   QElapsedTimer frameClock_;   // from a frame's start to its swap
   std::vector<double> frameMs_;  // the latest frames' times, for the quality steps
 
-  std::unique_ptr<QOpenGLShaderProgram> shader_, shadowShader_, overlayShader_;
+  std::unique_ptr<QOpenGLShaderProgram> shader_, shadowShader_, footprintShader_;
   std::unique_ptr<QOpenGLTexture> wood_;
   std::unique_ptr<QOpenGLFramebufferObject> scene_, still_, fine_, stillShadows_;
-  std::array<std::unique_ptr<QOpenGLFramebufferObject>, 2> slideShadows_;  // castling moves two
-  bool slideShadowsStale_ = true;
+  std::map<int, std::unique_ptr<QOpenGLFramebufferObject>> footprints_;  // a piece's shadow, by its code
   GpuMesh square_, frame_, footprint_;
   std::map<int, GpuMesh> pieces_, shadowCasters_;
   std::map<int, Mesh> shapes_;  // the same meshes, kept for picking
