@@ -5,7 +5,7 @@ settled after its slide, and the frames per second while the move slides.
 Usage: bench/viewer.py [VIEWER] [MOVES] [--size WxH ...]
   (VIEWER defaults to build/play/3d-gfx/divuvu-3d-i; sizes default to 900x780, the viewer's
   own, and 1600x1000)"""
-import os, re, statistics, subprocess, sys, tempfile, threading
+import os, re, statistics, subprocess, sys, tempfile, threading, time
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 args = sys.argv[1:]
@@ -61,29 +61,38 @@ def run(size):
     cells = start_cells()
     for c in cells:
         send(str(c))
-    # The white knight jumps g1-f3 and back, each time as a board update to animate.
+    # The white knight jumps g1-f3 and back, each time as a board update to animate. Each move's
+    # figures are the lines that came after it was sent, so a lost line cannot shift the rest.
+    move_shown, move_settled, move_fps = [], [], []
+    deadline = time.time() + 20
+    while not settled and p.poll() is None and time.time() < deadline:  # the start position first
+        time.sleep(0.05)
     for i in range(moves):
         frm, to = (32, 55) if i % 2 == 0 else (55, 32)
         cells[to], cells[frm] = cells[frm], 0
         data = [" ".join(str(c) for c in cells[26:118]) + " ", str(frm), str(to), "0", "0"]
         wait_ok()
+        counts = len(shown), len(settled), len(fps)
         send("brett_neu")
         for d in data:
             p.stdout.readline()
             send(d)
-        while (len(fps) <= i or len(settled) <= i + 1) and p.poll() is None:
-            threading.Event().wait(0.05)
+        deadline = time.time() + 20
+        while (len(fps) <= counts[2] or len(settled) <= counts[1]) and p.poll() is None and time.time() < deadline:
+            time.sleep(0.05)
+        for figures, seen, count in ((move_shown, shown, counts[0]), (move_settled, settled, counts[1]), (move_fps, fps, counts[2])):
+            if len(seen) > count:
+                figures.append(seen[count])
     p.stdin.close()
     p.wait(timeout=30)
     reader.join(timeout=5)
-    if not shown or not fps:
+    shown, settled, fps = move_shown, move_settled, move_fps
+    if not shown or not settled or not fps:
         sys.exit("no measurements: is xvfb-run installed and the viewer built?")
-    # The start position's frames are not a move's.
-    shown, settled = shown[1:], settled[1:]
     print(f"window {size}: board update to its first frame on screen: median {statistics.median(shown):.1f} ms, "
           f"max {max(shown):.1f} ms ({len(shown)} boards)")
     print(f"window {size}: board update to the move settled on screen: median {statistics.median(settled):.1f} ms, "
-          f"max {max(settled):.1f} ms")
+          f"max {max(settled):.1f} ms ({len(settled)} boards)")
     print(f"window {size}: frames per second while a move slides: median {statistics.median(fps):.0f}, "
           f"min {min(fps):.0f} ({len(fps)} moves)")
     if quality:
