@@ -269,11 +269,11 @@ void BoardView3D::initializeGL() {
   footprintShader_->bindAttributeLocation("position", 0);
   if (!footprintShader_->link()) qWarning("divuvu-3d-i: %s", qPrintable(footprintShader_->log()));
 
-  constexpr int kWoodSize = 512;
+  constexpr int kWoodSize = 256;
   const std::vector<unsigned char> grain = WoodGrain(kWoodSize);
   QImage picture(grain.data(), kWoodSize, kWoodSize, kWoodSize, QImage::Format_Grayscale8);
   wood_ = std::make_unique<QOpenGLTexture>(picture.convertToFormat(QImage::Format_RGBA8888));
-  wood_->setMinMagFilters(QOpenGLTexture::LinearMipMapNearest, QOpenGLTexture::Linear);
+  wood_->setMinMagFilters(QOpenGLTexture::Linear, QOpenGLTexture::Linear);
   wood_->setWrapMode(QOpenGLTexture::Repeat);
 
   Upload(square_, BoxMesh(1.f, 0.04f, 1.f));
@@ -467,7 +467,9 @@ void BoardView3D::DrawBoard() {
   QMatrix4x4 frame;
   frame.translate(0, -0.2f, 0);
   Look look;
-  look.colour = kFrame, look.grain = 0.9f, look.grainScale = 0.16f, look.shadowed = true, look.shine = 0.12f;
+  // Without shadows at the lowest step the shader need not look them up.
+  const bool shadowed = kSteps[quality_].shadowPasses > 0;
+  look.colour = kFrame, look.grain = 0.9f, look.grainScale = 0.16f, look.shadowed = shadowed, look.shine = 0.12f;
   Draw(frame_, frame, look);
   for (int square = 0; square < 64; ++square) {
     QMatrix4x4 model;
@@ -475,7 +477,7 @@ void BoardView3D::DrawBoard() {
     const bool dark = (square % 8 + square / 8) % 2 == 0;
     Look look;
     look.colour = dark ? kDark : kLight;
-    look.shadowed = true;
+    look.shadowed = shadowed;
     look.shine = 0.10f;
     // Each square cut from its own part of the plank; the dark ones laid across the light ones.
     look.grain = dark ? 0.8f : 0.55f;
