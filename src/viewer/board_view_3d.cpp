@@ -312,6 +312,7 @@ void BoardView3D::PrepareTargets() {
   if (step.samples > 0) {
     sceneFormat.setSamples(step.samples);
     fine_ = std::make_unique<QOpenGLFramebufferObject>(size, sceneFormat);
+    if (!fine_->isValid()) fine_.reset();  // no multisampling here: the plain drawing does
   }
   QOpenGLFramebufferObjectFormat format;
   format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
