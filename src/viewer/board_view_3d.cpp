@@ -166,6 +166,7 @@ BoardView3D::~BoardView3D() {
   wood_.reset();
   scene_.reset();
   still_.reset();
+  half_.reset();
   fine_.reset();
   stillShadows_.reset();
   footprints_.clear();
@@ -308,6 +309,7 @@ void BoardView3D::PrepareTargets() {
   sceneFormat.setAttachment(QOpenGLFramebufferObject::Depth);
   scene_ = std::make_unique<QOpenGLFramebufferObject>(size, sceneFormat);
   still_ = std::make_unique<QOpenGLFramebufferObject>(size, sceneFormat);
+  half_ = std::make_unique<QOpenGLFramebufferObject>(size / 2, sceneFormat);
   fine_.reset();
   if (step.samples > 0) {
     sceneFormat.setSamples(step.samples);
@@ -630,6 +632,17 @@ void BoardView3D::paintGL() {
       if (fine_) Copy(*fine_, scene_->handle(), GL_COLOR_BUFFER_BIT);
       fineDrawn_ = fineFrame_ = true;
       sceneStale_ = false;
+    }
+  } else if (dragging_ && !animating_ && quality_ <= 1 && half_) {
+    // Turning at the low steps: a quarter of the pixels, stretched; the full view follows when
+    // the board is let go.
+    if (sceneStale_ || fineDrawn_) {
+      DrawScene(*half_, [](int) { return true; });
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, half_->handle());
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_->handle());
+      glBlitFramebuffer(0, 0, half_->width(), half_->height(), 0, 0, scene_->width(), scene_->height(),
+                        GL_COLOR_BUFFER_BIT, GL_LINEAR);
+      fineDrawn_ = sceneStale_ = false;
     }
   } else {
     if (sceneStale_ || fineDrawn_) {

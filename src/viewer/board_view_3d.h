@@ -159,7 +159,7 @@ class BoardView3D : public QOpenGLWidget, protected QOpenGLExtraFunctions {
 
   std::unique_ptr<QOpenGLShaderProgram> shader_, shadowShader_, footprintShader_;
   std::unique_ptr<QOpenGLTexture> wood_;
-  std::unique_ptr<QOpenGLFramebufferObject> scene_, still_, fine_, stillShadows_;
+  std::unique_ptr<QOpenGLFramebufferObject> scene_, still_, half_, fine_, stillShadows_;
   std::map<int, std::unique_ptr<QOpenGLFramebufferObject>> footprints_;  // a piece's shadow, by its code
   GpuMesh square_, frame_, footprint_;
   std::map<int, GpuMesh> pieces_, shadowCasters_;
