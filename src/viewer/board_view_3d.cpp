@@ -377,11 +377,8 @@ void BoardView3D::Draw(GpuMesh& gpu, const QMatrix4x4& model, const Look& look) 
 void BoardView3D::DrawBoard() {
   QMatrix4x4 frame;
   frame.translate(0, -0.2f, 0);
-  Look look;
   // Without shadows at the lowest step the shader need not look them up.
   const bool shadowed = kSteps[quality_].shadowPasses > 0;
-  look.colour = kFrame, look.grain = 0.9f, look.grainScale = 0.16f, look.shadowed = shadowed, look.shine = 0.12f;
-  Draw(frame_, frame, look);
   for (int square = 0; square < 64; ++square) {
     QMatrix4x4 model;
     model.translate(SquareCentre(square) + QVector3D(0, -0.02f, 0));
@@ -402,6 +399,10 @@ void BoardView3D::DrawBoard() {
     if (square == refused_ && FadingSign()) marked(kCheckTint, 0.85f);
     Draw(square_, model, look);
   }
+  // Last, so that the squares hide its top without it being shaded there first.
+  Look wood;
+  wood.colour = kFrame, wood.grain = 0.9f, wood.grainScale = 0.16f, wood.shadowed = shadowed, wood.shine = 0.12f;
+  Draw(frame_, frame, wood);
 }
 
 QMatrix4x4 BoardView3D::PieceModel(int square) const {
@@ -514,8 +515,9 @@ void BoardView3D::DrawScene(QOpenGLFramebufferObject& target, const std::functio
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   UseSceneShader();
-  DrawBoard();
+  // Near things first: what they hide is then not shaded at all.
   DrawPieces(which);
+  DrawBoard();
   shader_->release();
   wood_->release(0);
 }
