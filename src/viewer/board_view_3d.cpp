@@ -54,8 +54,10 @@ BoardView3D::BoardView3D(QWidget* parent) : QOpenGLWidget(parent) {
     yaw_ = camera[0].toFloat(), pitch_ = std::clamp(camera[1].toFloat(), 12.f, 88.f);
     distance_ = std::clamp(camera[2].toFloat(), 3.f, 30.f);
   }
-  if (qEnvironmentVariableIsSet("ZF_VIEWER_QUALITY"))
+  if (qEnvironmentVariableIsSet("ZF_VIEWER_QUALITY")) {
     quality_ = std::clamp(qEnvironmentVariableIntValue("ZF_VIEWER_QUALITY"), 0, kTopQuality);
+    steps_.Set(quality_);
+  }
   frameTimer_.setInterval(16);
   connect(&frameTimer_, &QTimer::timeout, this, &BoardView3D::Tick);
   connect(this, &QOpenGLWidget::frameSwapped, this, &BoardView3D::OnFrameSwapped);
@@ -136,8 +138,8 @@ void BoardView3D::SetQuality(int quality) {
   quality = std::clamp(quality, 0, kTopQuality);
   if (quality == quality_) return;
   quality_ = quality;
+  steps_.Set(quality);
   targetsStale_ = true;
-  frameMs_.clear();
   if (qEnvironmentVariableIsSet("ZF_VIEWER_FPS")) std::fprintf(stderr, "divuvu-3d-i: quality %d\n", quality_);
   Restage();
 }
@@ -627,35 +629,10 @@ void BoardView3D::OnFrameSwapped() {
                       std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
-// A step down when the latest frames of a slide or a turn came slower than 20 a second, or a
-// settled view took longer than eight of them. A step up again only after a quiet while, when
-// such frames come in well under half that time and the settled view is quick. A fixed quality
-// (ZF_VIEWER_QUALITY) stays.
 void BoardView3D::CountFrame(double ms, bool fine) {
-  if (qEnvironmentVariableIsSet("ZF_VIEWER_QUALITY")) return;
-  if (++framesCounted_ <= 2) return;  // the first frames build the shaders
-  auto stepDown = [this] {
-    sinceStepDown_.start();
-    SetQuality(quality_ - 1);
-  };
-  if (fine) {
-    lastFineMs_ = ms;
-    if (quality_ > 0 && ms > 8 * kSlowFrameMs) stepDown();
-    return;
-  }
-  frameMs_.push_back(ms);
-  auto median = [this](size_t last) {
-    std::vector<double> recent(frameMs_.end() - static_cast<std::ptrdiff_t>(last), frameMs_.end());
-    std::nth_element(recent.begin(), recent.begin() + recent.size() / 2, recent.end());
-    return recent[recent.size() / 2];
-  };
-  if (quality_ > 0 && frameMs_.size() >= 6 && median(6) > kSlowFrameMs) return stepDown();
-  if (frameMs_.size() >= 40) {
-    const bool quiet = !sinceStepDown_.isValid() || sinceStepDown_.elapsed() > 20000;
-    if (quality_ < kTopQuality && quiet && median(40) < kSlowFrameMs * 0.4 && lastFineMs_ < 3 * kSlowFrameMs)
-      return SetQuality(quality_ + 1);
-    frameMs_.erase(frameMs_.begin());
-  }
+  if (qEnvironmentVariableIsSet("ZF_VIEWER_QUALITY")) return;  // held for measuring
+  if (!steadyClock_.isValid()) steadyClock_.start();
+  if (steps_.Frame(ms, fine, steadyClock_.elapsed())) SetQuality(steps_.Level());
 }
 
 int BoardView3D::SquareAt(QPointF point) const {

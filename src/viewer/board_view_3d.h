@@ -4,6 +4,7 @@
 // drawing steps its quality down by itself when frames come too slowly.
 
 #include "viewer/piece_meshes.h"
+#include "viewer/quality_steps.h"
 #include "viewer/viewer_protocol.h"
 
 #include <QElapsedTimer>
@@ -51,9 +52,8 @@ class BoardView3D : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   int AnimationMs() const { return animationMs_; }
 
   // Quality steps, highest first: multisampling and the shadows' softness. The view starts at
-  // the top and steps down by itself while frames take longer than kSlowFrameMs.
+  // the top and steps by itself as QualitySteps says.
   static constexpr int kTopQuality = 3;
-  static constexpr int kSlowFrameMs = 50;
   int Quality() const { return quality_; }
   void SetQuality(int quality);
 
@@ -151,11 +151,9 @@ class BoardView3D : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   bool sceneStale_ = true;     // the still scene is drawn again
   bool fineDrawn_ = false;     // the settled view, multisampled, is what scene_ holds
   bool fineFrame_ = false;     // this frame drew it
-  int framesCounted_ = 0;
-  double lastFineMs_ = 0;        // how long the latest settled view took
-  QElapsedTimer sinceStepDown_;
+  QualitySteps steps_{kTopQuality};
+  QElapsedTimer steadyClock_;
   QElapsedTimer frameClock_;   // from a frame's start to its swap
-  std::vector<double> frameMs_;  // the latest frames' times, for the quality steps
 
   std::unique_ptr<QOpenGLShaderProgram> shader_, shadowShader_, footprintShader_;
   std::unique_ptr<QOpenGLTexture> wood_;
