@@ -3,6 +3,7 @@
 #include "viewer/viewer_report.h"
 
 #include <QCloseEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,7 +31,11 @@ ViewerWindow::ViewerWindow(QString screenshot, int input, int output)
   view_ = new BoardView3D(this);
   layout->addWidget(view_, 1);
 
-  promotionBar_ = new QWidget(this);
+  // Over the view, so that the board does not jump when it opens.
+  promotionBar_ = new QFrame(view_);
+  promotionBar_->setObjectName("promotion");
+  promotionBar_->setStyleSheet("#promotion { background: rgba(24, 26, 30, 215); border: 1px solid rgb(214, 176, 96);"
+                               " border-radius: 6px; } QLabel { color: rgb(240, 225, 200); font-weight: bold; }");
   auto* promotion = new QHBoxLayout(promotionBar_);
   promotion->addWidget(new QLabel("Umwandeln in:", promotionBar_));
   AddButton(promotion, "Dame", "D", [this] { ChoosePromotion(kQueen); });
@@ -38,7 +43,7 @@ ViewerWindow::ViewerWindow(QString screenshot, int input, int output)
   AddButton(promotion, "Läufer", "L", [this] { ChoosePromotion(kBishop); });
   AddButton(promotion, "Springer", "S", [this] { ChoosePromotion(kKnight); });
   promotionBar_->hide();
-  layout->addWidget(promotionBar_);
+  view_->installEventFilter(this);
 
   auto* buttons = new QHBoxLayout;
   AddButton(buttons, "Neue Partie", "N", [this] { Request(ViewerProtocol::kNewGame); });
@@ -48,7 +53,14 @@ ViewerWindow::ViewerWindow(QString screenshot, int input, int output)
   AddButton(buttons, "Brett drehen", "F", [this] { view_->Flip(); });
   layout->addLayout(buttons);
 
-  connect(view_, &BoardView3D::SquareClicked, this, [this](int square) { Request(SquareName(square)); });
+  connect(view_, &BoardView3D::SquareClicked, this, [this](int square) {
+    watch_.Clicked(square, view_->Board());
+    view_->SetSelected(watch_.Selected());
+    Request(SquareName(square));
+    Rewatch();
+  });
+  watchTimer_.setSingleShot(true);
+  connect(&watchTimer_, &QTimer::timeout, this, &ViewerWindow::OnWatchTimeout);
   connect(view_, &BoardView3D::AnimationFinished, this, [this] {
     if (!screenshot_.isEmpty() && updatesShown_ > 0) QTimer::singleShot(150, this, &ViewerWindow::SaveScreenshot);
     Report();
@@ -86,15 +98,54 @@ void ViewerWindow::OnLine(const std::string& line) {
       ++updatesShown_;
       [[fallthrough]];
     case ViewerProtocol::Event::StartBoard:
-      view_->ShowBoard(protocol_.Board());
+      // A board means the promotion was decided, here or by the program's own choice.
+      promotionBar_->hide();
+      ShowBoard();
       break;
     case ViewerProtocol::Event::Promotion:
+      watch_.OnPromotion();
+      Rewatch();
+      PlacePromotionBar();
       promotionBar_->show();
+      promotionBar_->raise();
       QTimer::singleShot(0, this, &ViewerWindow::Report);  // once the bar has its place
       break;
     default:
       break;
   }
+}
+
+void ViewerWindow::ShowBoard() {
+  view_->ShowBoard(protocol_.Board());
+  switch (watch_.OnBoard(protocol_.Board())) {
+    case MoveWatch::Verdict::Refused: view_->ShowRefused(watch_.RefusedSquare()); break;
+    case MoveWatch::Verdict::Taken: view_->ShowRefused(-1); break;
+    case MoveWatch::Verdict::None: break;
+  }
+  view_->SetSelected(watch_.Selected());
+  Rewatch();
+}
+
+void ViewerWindow::OnWatchTimeout() {
+  if (watch_.OnTimeout()) view_->ShowRefused(watch_.RefusedSquare());
+  view_->SetSelected(watch_.Selected());
+  Rewatch();
+}
+
+void ViewerWindow::Rewatch() {
+  if (const int ms = watch_.WaitMs(); ms >= 0) watchTimer_.start(ms);
+  else watchTimer_.stop();
+}
+
+void ViewerWindow::PlacePromotionBar() {
+  promotionBar_->adjustSize();
+  const QSize size = promotionBar_->sizeHint();
+  promotionBar_->setGeometry((view_->width() - size.width()) / 2, 12, size.width(), size.height());
+}
+
+bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::Resize) PlacePromotionBar();
+  return QWidget::eventFilter(watched, event);
 }
 
 void ViewerWindow::Poll() {

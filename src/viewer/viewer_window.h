@@ -2,6 +2,7 @@
 // The viewer's window: the 3D board, the game buttons, the promotion choice, and the conversation
 // with the desktop program that keeps them in step.
 
+#include "viewer/board_marks.h"
 #include "viewer/board_view_3d.h"
 #include "viewer/program_link.h"
 #include "viewer/viewer_protocol.h"
@@ -32,6 +33,7 @@ class ViewerWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QPushButton* AddButton(QLayout* layout, const QString& text, const QString& tip, std::function<void()> action);
@@ -39,11 +41,17 @@ class ViewerWindow : public QWidget {
   void Poll();
   void Request(const std::string& command);
   void ChoosePromotion(int code);
+  void PlacePromotionBar();
+  void ShowBoard();
+  void OnWatchTimeout();
+  void Rewatch();
   void SaveScreenshot();
   void Report();
 
   ProgramLink link_;
   ViewerProtocol protocol_;
+  MoveWatch watch_;     // tells a refused move from the squares clicked and the boards after them
+  QTimer watchTimer_;
   BoardView3D* view_;
   QWidget* promotionBar_;
   QTimer poll_;

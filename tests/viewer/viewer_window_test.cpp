@@ -40,6 +40,15 @@ class ViewerWindowTest : public ::testing::Test {
     const std::string text = line + "\n";
     ASSERT_EQ(write(toViewer_[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
   }
+  // A board update, each data line after the viewer's line before it, up to its next "ok".
+  void SendBoard(const std::vector<std::string>& data) {
+    Send("brett_neu");
+    for (const std::string& line : data) {
+      ASSERT_TRUE(ReadLine());
+      Send(line);
+    }
+    ASSERT_EQ(ReadLine(), "ok");
+  }
   // The viewer's next line, the window running meanwhile; nothing within two seconds.
   std::optional<std::string> ReadLine() {
     for (int i = 0; i < 200; ++i) {
@@ -84,6 +93,11 @@ TEST_F(ViewerWindowTest, EachButtonSendsItsCommandOnceTheLastAnswerCame) {
 }
 
 TEST_F(ViewerWindowTest, PromotionChoiceAnswersWithThePieceAndAsksNothingBack) {
+  // A white pawn has taken on g7 and goes on to h8: the program asks for the piece first.
+  auto cells = testing::StartCells();
+  cells[104] = 11, cells[44] = 0;
+  SendBoard({testing::BoardText(cells), "91", "104", "0", "0"});
+  QTest::qWait(700);  // the pawn's slide, for the picture
   Send("umwandlung");
   ASSERT_EQ(ReadLine(), "ok");
   QPushButton* knight = Button("Springer");
@@ -95,6 +109,60 @@ TEST_F(ViewerWindowTest, PromotionChoiceAnswersWithThePieceAndAsksNothingBack) {
   EXPECT_FALSE(knight->isVisible());
   Send("ok");
   EXPECT_EQ(ReadLine(), "ok");
+}
+
+// The program may decide the piece itself when no answer comes in time: the board it then sends
+// closes the bar, whose keys no longer answer. The bar lies over the view, which keeps its size.
+TEST_F(ViewerWindowTest, ThePromotionBarOpensOverTheViewAndClosesWithTheNextBoard) {
+  auto* view = window_->findChild<BoardView3D*>();
+  ASSERT_TRUE(view);
+  const QRect before = view->geometry();
+  Send("umwandlung");
+  ASSERT_EQ(ReadLine(), "ok");
+  QPushButton* queen = Button("Dame");
+  ASSERT_TRUE(queen);
+  QTest::qWait(50);
+  ASSERT_TRUE(queen->isVisible());
+  EXPECT_EQ(view->geometry(), before) << "the view moved or shrank for the bar";
+  EXPECT_TRUE(view->geometry().contains(queen->mapTo(window_.get(), queen->rect().center())));
+
+  SendBoard(testing::AfterE4());
+  EXPECT_FALSE(queen->isVisible()) << "the bar stayed after the next board";
+  QTest::keyClick(window_.get(), Qt::Key_D);
+  QTest::qWait(60);
+  Send("ok");
+  EXPECT_EQ(ReadLine(), "ok") << "the queen's key still answered";
+}
+
+TEST_F(ViewerWindowTest, AMoveWithoutABoardIsShownRefusedAndOneWithABoardIsNot) {
+  auto* view = window_->findChild<BoardView3D*>();
+  ASSERT_TRUE(view);
+  auto click = [&](int square) {
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->PointOf(square).toPoint());
+    Send("ok");
+    EXPECT_EQ(ReadLine(), SquareName(square));
+  };
+  // e2 then e5 names no move: the program sends no board and keeps e5 for the next attempt.
+  click(12);
+  EXPECT_EQ(view->Selected(), 12);
+  click(36);
+  EXPECT_EQ(view->Selected(), -1);
+  Send("ok");
+  EXPECT_EQ(ReadLine(), "ok");
+  QTest::qWait(MoveWatch::kBoardWaitMs + 300);
+  EXPECT_EQ(view->Refused(), 36);
+  EXPECT_EQ(view->Selected(), 36);
+  view->grabFramebuffer().save(ZF_SCREENSHOT_DIR "/viewer_refused.png");
+
+  // After a new game the program has forgotten e5; e2-e4 then comes back as a board.
+  SendBoard({testing::BoardText(testing::StartCells()), "0", "0", "0", "1"});
+  EXPECT_EQ(view->Selected(), -1);
+  click(12);
+  click(28);
+  SendBoard(testing::AfterE4());
+  QTest::qWait(MoveWatch::kTakeBackWaitMs + 300);
+  EXPECT_NE(view->Refused(), 28);
+  EXPECT_EQ(view->Selected(), -1);
 }
 
 TEST_F(ViewerWindowTest, ClosingTheWindowSaysGoodbye) {
