@@ -130,7 +130,10 @@ TEST_F(SetupTest, SetUpByKeyboardAlone) {
 TEST_F(SetupTest, ButtonsByTabAndSpaceOrEnter) {
   auto tabTo = [this](int gadget) {
     QWidget* target = d.Ui.GadgetWidget(gadget);
-    d.Ui.WindowWidget(SecondWindow)->activateWindow();
+    // The keyboard goes to the window once it is the active one.
+    QWidget* window = d.Ui.WindowWidget(SecondWindow);
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window, 2000)) QApplication::setActiveWindow(window);
     for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i) {
       QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : d.Ui.WindowWidget(SecondWindow);
       QTest::keyClick(at, Qt::Key_Tab);

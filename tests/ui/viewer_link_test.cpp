@@ -7,6 +7,7 @@
 #include "ui/link/viewer_link.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -363,6 +364,39 @@ TEST_F(ViewerLinkTest, ViewerCommandsFollowTheMenusRules) {
   Settle();
 }
 
+// With the viewer running, the program's own chooser opens at once beside the viewer's question,
+// and the viewer's answer counts even when it comes while a board is being sent.
+TEST_F(ViewerLinkTest, PromotionChooserOpensAtOnceAndAnAnswerDuringABoardCounts) {
+  Install("read 144\ngo ready\nsay ok\nread 1\ngo asked\nsay 7\nread 1\nsay ok\nread 1\nsay ok\nread 1\n"
+          "say ok\nread 1\nsay ok\nread 1\n");
+  Choose(MenuHumanVsHuman);
+  SetPosition("8/P6p/8/8/8/8/8/k6K w - - 0 1");
+  SwitchOn();
+  DrawStatically(d);  // a board is pending
+  Go("ready");
+  ASSERT_TRUE(LogHas(145));  // "brett_neu" went out; the link waits for the viewer's next line
+  QElapsedTimer clock;
+  qint64 chooserAfter = -1;
+  auto* timer = new QTimer(d.Ui.WindowWidget(MainWindow));
+  QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+    if (!d.Ui.WindowExists(SecondWindow) || !d.Ui.GadgetWidget(0)) return;
+    timer->stop();
+    chooserAfter = clock.elapsed();
+    Go("asked");
+  });
+  timer->start(20);
+  // Should the answer be lost, the queen is chosen in the chooser.
+  QTimer::singleShot(5000, d.Ui.WindowWidget(MainWindow), [this] {
+    if (d.Ui.GadgetWidget(0)) Press(0);
+  });
+  clock.start();
+  Clicks({"a7", "a8"});
+  ASSERT_EQ(Entries(), 1);
+  EXPECT_EQ(Piece("a8"), WhiteKnight);
+  EXPECT_GE(chooserAfter, 0);
+  EXPECT_LT(chooserAfter, 2000);  // not after a wait for the viewer
+}
+
 // Switched off, and at the program's end: no viewer process is left.
 TEST_F(ViewerLinkTest, StoppingLeavesNoViewerProcess) {
   Install("read 144\n");
@@ -375,8 +409,8 @@ TEST_F(ViewerLinkTest, StoppingLeavesNoViewerProcess) {
   SwitchOn();
   ASSERT_TRUE(LogHas(144));
   ShutDown(d);
-  // Killed: its input never closed, so it never wrote "END".
-  EXPECT_NE(Log().back(), "END");
+  // Asked to close first: its input ended, and it wrote "END".
+  EXPECT_EQ(Log().back(), "END");
   EXPECT_EQ(ViewerChildren(), 0);
 }
 

@@ -7,7 +7,6 @@
 #include "ui/link/viewer_link.h"
 #include "ui/state/desktop.h"
 
-#include <QDeadlineTimer>
 #include <QImage>
 
 #include <algorithm>
@@ -19,7 +18,6 @@ namespace zf::ui {
 namespace {
 
 constexpr int ChooserWidth = 262, ChooserHeight = 80;
-constexpr int RoundMs = 10;
 constexpr Rgb ChooserColour{10, 10, 250};
 
 struct Choice {
@@ -70,38 +68,15 @@ int ChoiceTyped(const std::string& typed) {
 
 bool ViewerRuns(Desktop& d) { return d.Viewer && d.Viewer->Running(); }
 
-// The promotion piece from a running viewer (4..7), or 0 when it gave none within the wait.
-int AskViewerForPromotion(Desktop& d) {
-  if (!ViewerRuns(d)) return 0;
-  d.Viewer->AskPromotion();
-  QDeadlineTimer deadline(ViewerPromotionWaitMs);
-  std::vector<Event> kept;
-  int answer = 0;
-  while (answer == 0 && !deadline.hasExpired() && d.Viewer->Running()) {
-    const Event e = d.Ui.WaitEvent(RoundMs);
-    if (e.Kind == EventKind::Close && e.Window == MainWindow) {
-      d.State.CloseRequested = true;
-      answer = KindPromoteQueen;
-    } else if (e.Kind == EventKind::SizeChange) {
-      kept.push_back(e);
-    }
-    GateViewerInput(d);
-    if (answer == 0) answer = d.Viewer->PromotionAnswer();
-  }
-  for (const Event& e : kept) d.Ui.PostEvent(e);
-  // A question already shown in the viewer stays open beside the chooser.
-  if (answer != 0 || !d.Viewer->PromotionAsked() || !d.Viewer->Running()) d.Viewer->EndPromotion();
-  return answer;
-}
-
 int ViewerPromotionAnswer(Desktop& d) { return d.Viewer ? d.Viewer->PromotionAnswer() : 0; }
 
 }  // namespace
 
 int PromotionChooser(Desktop& d) {
   PhaseScope phase(d, GamePhase::Choosing);
-  // A running viewer is asked first; the chooser opens when it gave no answer in time.
-  if (const int kind = AskViewerForPromotion(d)) return kind;
+  // A running viewer is asked too: its bar and the chooser are open together, and whichever is
+  // answered first counts.
+  if (ViewerRuns(d)) d.Viewer->AskPromotion();
   const int side = d.Pos->Searching && d.Engine ? d.Engine->Scratch().SideToMove : d.Pos->SideToMove;
   OpenChooser(d, side);
   d.Ui.TypedSinceLastLook();  // keys typed before the question are no answer to it

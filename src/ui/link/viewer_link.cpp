@@ -27,6 +27,8 @@ using Protocol = viewer::ViewerProtocol;
 
 constexpr int RoundMs = 10;
 constexpr int CommandSleepMs = 50;
+// How long a viewer asked to close may take before it is killed.
+constexpr int CloseWaitMs = 500;
 // A viewer that reads nothing for this long loses the line.
 constexpr int WriteTimeoutMs = 1000;
 
@@ -92,6 +94,12 @@ struct ViewerLink::Process {
     waitpid(Pid, nullptr, 0);
     Pid = -1;
   }
+  // Asked to close (its input ends, and it says goodbye); killed if it is still there after waitMs.
+  void Close(int waitMs) {
+    CloseInput();
+    for (int waited = 0; waited < waitMs && !Reaped(); waited += RoundMs) SleepMs(RoundMs);
+    Kill();
+  }
   // True once it ended; it is reaped then.
   bool Reaped() {
     if (Pid <= 0) return true;
@@ -114,7 +122,7 @@ ViewerLink::~ViewerLink() {
   forgotten_.clear();
 }
 
-bool ViewerLink::Start(const std::string& program, const int* board) {
+bool ViewerLink::Start(const std::string& program, const int* board, const std::vector<std::string>& arguments) {
   Stop();
   if (access(program.c_str(), X_OK) != 0) return false;
   int in[2], out[2];
@@ -141,8 +149,10 @@ bool ViewerLink::Start(const std::string& program, const int* board) {
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-  const int failed = posix_spawn(&p->Pid, program.c_str(), &actions, &attributes, argv, environ);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const int failed = posix_spawn(&p->Pid, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(in[0]);
@@ -176,7 +186,7 @@ void ViewerLink::Stop() {
     asked_ = false;
   }
   // The thread may still hold it: the pipes close with the last holder.
-  if (p) p->Kill();
+  if (p) p->Close(CloseWaitMs);
 }
 
 bool ViewerLink::Running() {
@@ -337,8 +347,13 @@ void ViewerLink::Act(const std::shared_ptr<Process>& p, const std::string& line,
 void ViewerLink::SendBoard(Process& p, const std::vector<std::string>& lines) {
   Write(p, "brett_neu");
   for (const std::string& data : lines) {
-    std::string ignored;
-    if (!ReadLine(p, ignored)) return;
+    std::string reply;
+    if (!ReadLine(p, reply)) return;
+    // Its promotion piece may come before the "ok" the board waits for: it is the answer.
+    if (reply.size() == 1 && reply[0] >= '4' && reply[0] <= '7') {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (awaiting_) answer_ = reply[0] - '0';
+    }
     Write(p, data);
   }
 }

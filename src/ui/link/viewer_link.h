@@ -21,8 +21,6 @@ constexpr const char* ViewerProgramPath = "3d-gfx/divuvu-3d-i";
 constexpr size_t ViewerMaxLine = 256;
 // What square lines may pile up in ClickInput before the event loop took them.
 constexpr size_t ViewerMaxClicks = 64;
-// How long the promotion question waits for the viewer before the chooser opens too.
-constexpr int ViewerPromotionWaitMs = 3000;
 
 class ViewerLink {
  public:
@@ -31,9 +29,11 @@ class ViewerLink {
   ViewerLink(const ViewerLink&) = delete;
   ViewerLink& operator=(const ViewerLink&) = delete;
 
-  // Starts the viewer and writes the 144 board cells; false when it cannot be started.
-  bool Start(const std::string& program, const int* board);
-  // Ends the viewer (killed and reaped) and forgets it.
+  // Starts the viewer with these arguments and writes the 144 board cells; false when it cannot
+  // be started.
+  bool Start(const std::string& program, const int* board, const std::vector<std::string>& arguments = {});
+  // Ends the viewer (asked to close by the end of its input, killed when it does not within half a
+  // second, and reaped) and forgets it.
   void Stop();
   // A viewer is running and not yet ended or signed off.
   bool Running();
