@@ -16,7 +16,7 @@ class DesktopInterface : public UserInterface {
 
   // How often the search's poll looks at the window system: a look that repaints the lists costs
   // as much as thousands of moves tried, and input waits at most this long.
-  static constexpr std::chrono::milliseconds LookPeriod{10};
+  static constexpr std::chrono::milliseconds LookPeriod{16};
 
   void EventPoll(Search& search) override;
   void TickClock() override;
