@@ -1,6 +1,7 @@
 #include "ui/windows/fen_clipboard.h"
 
 #include "board/fen.h"
+#include "ui/board/reasons.h"
 #include "ui/state/desktop.h"
 #include "ui/game/game.h"
 #include "ui/game/clocks.h"
@@ -30,7 +31,7 @@ bool NewGameFromFen(Desktop& d, const std::string& fen) {
   std::string error;
   if (fen.empty()) error = "die Zwischenablage enthält keinen Text";
   if (!error.empty() || !SetFromFen(pos, fen, &error)) {
-    d.Ui.MessageBox("Information", "Keine gültige Stellung (FEN): " + error);
+    d.Ui.MessageBox("Information", "Keine gültige Stellung (FEN): " + GermanReason(error));
     return false;
   }
   // The FEN's castling rights and en-passant square stand in the new game, not the granted ones.

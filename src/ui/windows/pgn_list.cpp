@@ -2,6 +2,7 @@
 
 #include "board/fen.h"
 #include "files/pgn_reader.h"
+#include "ui/board/reasons.h"
 #include "ui/board/board_view.h"
 #include "ui/state/desktop.h"
 #include "ui/game/game_record.h"
@@ -72,7 +73,7 @@ int GadgetRow(const Desktop& d) { return d.Ui.SelectedRow(PgnListView); }
 
 void TellUnplayedMoves(Desktop& d, const PgnReplay& r) {
   if (!r.Problem.empty()) {
-    d.Ui.MessageBox("info", "Die Partie hat eine ungültige Anfangsstellung: " + r.Problem);
+    d.Ui.MessageBox("info", "Die Partie hat eine ungültige Anfangsstellung: " + GermanReason(r.Problem));
     return;
   }
   if (r.Unmatched == 0) return;

@@ -1,6 +1,7 @@
 #include "ui/windows/position_files.h"
 
 #include "files/position_file.h"
+#include "ui/board/reasons.h"
 #include "ui/game/clocks.h"
 #include "ui/state/desktop.h"
 #include "ui/game/game.h"
@@ -21,7 +22,7 @@ void LoadPosition(Desktop& d, const std::string& path) {
   std::string error;
   // A file that holds no playable position (no kings, unknown codes) would derail the search.
   if (!LoadPositionFile(path, *d.Pos, &error)) {
-    d.Ui.MessageBox(InfoTitle, std::string("Stellung nicht geladen: ") + error);
+    d.Ui.MessageBox(InfoTitle, std::string("Stellung nicht geladen: ") + GermanReason(error));
     return;
   }
   ResetClocks(d);
@@ -54,7 +55,7 @@ void SavePositionCommand(Desktop& d) {
   std::string error;
   if (!SavePositionFile(path, *d.Pos, &error)) {
     // Saying nothing would let the user believe the position is kept.
-    d.Ui.MessageBox(InfoTitle, std::string(PositionFileNotSaved) + "\n" + error);
+    d.Ui.MessageBox(InfoTitle, std::string(PositionFileNotSaved) + "\n" + GermanReason(error));
     return;
   }
   d.Ui.MessageBox(InfoTitle, PositionFileSaved);

@@ -1,6 +1,7 @@
 #include "ui/windows/setup_window.h"
 
 #include "board/fen.h"
+#include "ui/board/reasons.h"
 #include "ui/board/board_accessible.h"
 #include "ui/board/board_view.h"
 #include "ui/state/desktop.h"
@@ -242,7 +243,7 @@ bool Acceptable(Desktop& d) {
     return false;
   }
   if (std::string problem = SetupProblem(b, d.Pos->SideToMove); !problem.empty()) {
-    d.Ui.MessageBox("Info", "Diese Stellung kann nicht gespielt werden: " + problem);
+    d.Ui.MessageBox("Info", "Diese Stellung kann nicht gespielt werden: " + GermanReason(problem));
     return false;
   }
   return true;
