@@ -3,6 +3,7 @@
 #include "ui/board/board_view.h"
 #include "ui/board/message_window.h"
 #include "ui/commands/event_loop.h"
+#include "ui/commands/installed.h"
 #include "ui/commands/startup.h"
 #include "ui/state/desktop.h"
 
@@ -13,6 +14,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QWidget>
 #include <QWindow>
 
@@ -88,7 +90,25 @@ QPixmap MessagePicture(zf::ui::Desktop& d, const std::string& text) {
 }
 
 constexpr const char* Usage =
-    "usage: zanderfeld [--screenshot FILE [--moves \"e2e4 g1f3\"] [--message TEXT]] [--bench-startup LAUNCH_NS]\n";
+    "usage: zanderfeld [--screenshot FILE [--moves \"e2e4 g1f3\"] [--message TEXT]] [--bench-startup LAUNCH_NS]"
+    " [--paths]\n";
+
+// Installed, the user's own folder holds the book and "fertig"; from a build folder the start
+// folder does. False when the user's folder cannot be made.
+bool PlaceOfTheInstallation(zf::ui::StartOptions* options) {
+  const zf::ui::InstalledPaths paths = zf::ui::FindInstalledPaths(
+      QCoreApplication::applicationDirPath().toStdString(),
+      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString());
+  if (!paths.Installed) return true;
+  std::string error;
+  if (!zf::ui::PrepareUserFolder(paths, &error)) {
+    std::fprintf(stderr, "zanderfeld: cannot prepare %s: %s\n", paths.UserFolder.c_str(), error.c_str());
+    return false;
+  }
+  options->Folder = paths.UserFolder;
+  options->Viewer = paths.Viewer;
+  return true;
+}
 
 }  // namespace
 
@@ -96,6 +116,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::string screenshot, moves, message;
   long long launchNs = 0;
+  bool showPaths = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
       screenshot = argv[++i];
@@ -103,6 +124,8 @@ int main(int argc, char** argv) {
       moves = argv[++i];
     } else if (std::strcmp(argv[i], "--message") == 0 && i + 1 < argc) {
       message = argv[++i];
+    } else if (std::strcmp(argv[i], "--paths") == 0) {
+      showPaths = true;
     } else if (std::strcmp(argv[i], "--bench-startup") == 0 && i + 1 < argc) {
       launchNs = std::atoll(argv[++i]);
     } else {
@@ -110,8 +133,17 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  zf::ui::StartOptions options;
+  if (!PlaceOfTheInstallation(&options)) return 1;
   zf::ui::Desktop desktop;
-  zf::ui::StartUp(desktop);
+  zf::ui::StartUp(desktop, options);
+  if (showPaths) {
+    // Where it keeps and finds its files, for the user and for the install test.
+    std::printf("Ordner: %s\nBuch: %s\n3D-Brett: %s\n", desktop.State.StartFolder.c_str(),
+                desktop.Engine->BookPath.c_str(), desktop.State.ViewerProgram.c_str());
+    zf::ui::ShutDown(desktop);
+    return 0;
+  }
   if (launchNs > 0) {
     ReportStartUp(desktop, launchNs);
     zf::ui::ShutDown(desktop);

@@ -155,6 +155,9 @@ void StartUp(Desktop& d, const StartOptions& options) {
 
   std::error_code error;
   d.State.StartFolder = options.Folder.empty() ? std::filesystem::current_path(error).string() : options.Folder;
+  d.State.ViewerProgram = options.Viewer.empty()
+                              ? (std::filesystem::path(d.State.StartFolder) / ViewerProgramPath).string()
+                              : options.Viewer;
 
   for (int i = 0; i < 12; ++i) d.Images[i] = QImage(assets::ButtonPieces[i]);
 

@@ -14,6 +14,7 @@ struct StartOptions {
   std::string Folder;  // empty: the current working directory
   int64_t TableEntries = DefaultTableEntries;
   bool RaisePriority = true;
+  std::string Viewer;  // empty: 3d-gfx/divuvu-3d-i of the folder
 };
 
 // The start-up sequence, once, before any event is taken; it ends with a new game on the initial

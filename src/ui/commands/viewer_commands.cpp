@@ -31,12 +31,12 @@ void ToggleViewer(Desktop& d) {
   }
   d.Ui.SetMenuChecked(Menu3dBoard, true);
   // One that cannot be started leaves the mark set and the link idle.
-  const auto program = std::filesystem::path(d.State.StartFolder) / ViewerProgramPath;
+  const std::string& program = d.State.ViewerProgram;
   // It opens beside the main window where the screen allows.
   const QRect main = d.Ui.WindowWidget(MainWindow)->frameGeometry();
   const std::string beside = std::to_string(main.x()) + "," + std::to_string(main.y()) + "," +
                              std::to_string(main.width()) + "," + std::to_string(main.height());
-  d.Viewer->Start(program.string(), d.Pos->Board, {"--beside", beside});
+  d.Viewer->Start(program, d.Pos->Board, {"--beside", beside});
 }
 
 void ServeViewer(Desktop& d) {

@@ -86,6 +86,8 @@ struct UiState {
   // The folder that was current at start; "buch", position and PGN files without a path and the
   // viewer are looked for there.
   std::string StartFolder;
+  // The 3D viewer program.
+  std::string ViewerProgram;
 };
 
 }  // namespace zf::ui
