@@ -10,6 +10,11 @@
 #include "ui/link/viewer_link.h"
 #include "ui/commands/viewer_commands.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <cerrno>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -195,4 +200,25 @@ TEST_F(ViewerGameTest, APawnPromotedThroughTheViewersChoice) {
 }
 
 }  // namespace
+// The program runs with a raised priority where it may; the viewer it starts runs at the normal one.
+TEST_F(ViewerGameTest, ViewerRunsAtNormalPriority) {
+  errno = 0;
+  const int before = getpriority(PRIO_PROCESS, 0);
+  if (setpriority(PRIO_PROCESS, 0, -5) != 0) GTEST_SKIP() << "the priority cannot be raised here";
+  StartViewer();
+  int viewerNice = 99;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string pid, name, state, field;
+    long parent = 0;
+    if (!(stat >> pid >> name >> state >> parent) || parent != getpid() || name != "(divuvu-3d-i)") continue;
+    // Field 19 is the nice value; fields 5 to 18 come first.
+    for (int k = 5; k <= 19 && stat >> field; ++k) {
+    }
+    viewerNice = std::stoi(field);
+  }
+  setpriority(PRIO_PROCESS, 0, before);
+  EXPECT_EQ(viewerNice, 0);
+}
+
 }  // namespace zf::ui
