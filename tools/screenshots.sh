@@ -10,6 +10,9 @@ mkdir -p "$root/docs"
 export QT_QPA_PLATFORM=offscreen
 "$root/run" --screenshot "$root/docs/main_window.png" --moves "a2a3 b2b4 c1b2 e2e3" 2>/dev/null
 "$root/run" --screenshot "$root/docs/message_window.png" --moves "f2f3" --message "Weis ist Schachmatt !!!" 2>/dev/null
+# On a laptop's 1366 x 768 screen (a real X server of that size): the window fits it.
+(cd "$root/build/play" && xvfb-run -a -s "-screen 0 1366x768x24" env QT_QPA_PLATFORM=xcb ../src/ui/zanderfeld \
+   --screenshot "$root/docs/small_screen.png" --moves "e2e4 g1f3 f1c4" 2>/dev/null)
 for picture in level_dialog setup_window pgn_list viewer_game viewer_promotion; do
   if [ -f "$root/build/tests/ui/$picture.png" ]; then cp "$root/build/tests/ui/$picture.png" "$root/docs/"; fi
 done
