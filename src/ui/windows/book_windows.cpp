@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
 namespace zf::ui {
@@ -59,30 +58,33 @@ void BookBuilderCommand(Desktop& d) {
   std::unique_ptr<Position> scratch = Position::Create();
   d.State.RecordSilently = true;
   OpenProgressWindow(d, games);
-  BookBuildCounts counts;
-  std::string error;
-  const bool written = BuildBookFromGames(*scratch, d.Pgn, d.Engine->BookPath, &counts, &error, [&d](int k, int) {
+  const BookAddResult r = AddPgnFileToBook(*scratch, d.Pgn, d.PgnFile, d.Engine->BookPath, [&d](int k, int) {
     d.Ui.SetProgress(BookProgressBar, k);
     if (k % 64 == 0) QCoreApplication::processEvents();
   });
   d.Ui.CloseWindow(SecondWindow);
+  ForgetTypedKeys(d.Ui);
   d.State.RecordSilently = false;
-  BookChanged(d, counts.RecordsWritten);
-  if (!written) {
-    // Whole records only: "buch" holds what was written before the failure.
-    d.Ui.MessageBox("info", "Das Buch konnte nicht geschrieben werden: " + error +
-                                "\nDie PGN Datei bleibt, wo sie ist.");
-    return;
+  const BookBuildCounts& c = r.Counts;
+  switch (r.Outcome) {
+    case BookAddOutcome::Added:
+      BookChanged(d, c.RecordsWritten);
+      d.Ui.MessageBox("info", std::to_string(c.RecordsWritten) + " Partien ins Buch aufgenommen, " +
+                                  std::to_string(c.GamesRead - c.RecordsWritten) + " ohne Ergebnis übersprungen");
+      return;
+    case BookAddOutcome::AlreadyInBook:
+      d.Ui.MessageBox("info", "Die Partien dieser Datei stehen schon im Buch (als \"" + r.Detail +
+                                  "\"): nichts wurde aufgenommen.");
+      return;
+    case BookAddOutcome::CannotRead:
+    case BookAddOutcome::CannotMove:
+      d.Ui.MessageBox("info", r.Detail + ": die PGN Datei bleibt, wo sie ist, nichts wurde ins Buch aufgenommen.");
+      return;
+    case BookAddOutcome::CannotWrite:
+      d.Ui.MessageBox("info", "Das Buch konnte nicht geschrieben werden: " + r.Detail +
+                                  "\nDas Buch ist unverändert, die PGN Datei bleibt, wo sie ist.");
+      return;
   }
-  const std::string folder = (std::filesystem::path(d.PgnFile).parent_path() / "fertig").string();
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
-    d.Ui.MessageBox("info", "Der Ordner \"" + folder + "\" fehlt: die PGN Datei bleibt, wo sie ist.");
-    return;
-  }
-  std::string moveError;
-  if (!MoveToFertig(d.PgnFile, &moveError))
-    d.Ui.MessageBox("info", "Die PGN Datei konnte nicht nach \"" + folder + "\" verschoben werden: " + moveError);
 }
 
 void BookListerCommand(Desktop& d) {
@@ -100,6 +102,7 @@ void BookListerCommand(Desktop& d) {
     break;
   }
   d.Ui.CloseWindow(SecondWindow);
+  ForgetTypedKeys(d.Ui);
 }
 
 }  // namespace zf::ui

@@ -110,6 +110,7 @@ void ShowPgnList(Desktop& d) {
     }
   }
   d.Ui.CloseWindow(SecondWindow);
+  ForgetTypedKeys(d.Ui);
   games.PgnListRow = games.PgnCurrentGame - 1;
 }
 
