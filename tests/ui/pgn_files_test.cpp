@@ -9,6 +9,7 @@
 #include "ui/windows/pgn_game_file.h"
 #include "ui/windows/pgn_list.h"
 
+#include <QScrollBar>
 #include <QTableView>
 
 #include <filesystem>
@@ -194,6 +195,50 @@ TEST_F(PgnFilesTest, KeysTypedWhileTheListIsOpenAreNotCarriedOutLater) {
   Type("+");
   Settle();
   EXPECT_EQ(BookRecords(), 3);
+}
+
+TEST_F(PgnFilesTest, Latin1TagsAndALongListShownWhole) {
+  // The first game's tags in Latin-1 as older collections have them, the second's in UTF-8; then
+  // enough games for six-digit numbers.
+  std::string text =
+      "[Event \"Z\xFCrich\"]\n[White \"Polg\xE1r, Judit\"]\n[Black \"Gro\xDF\"]\n[Result \"1-0\"]\n\n1. e4 e5 1-0\n\n"
+      "[Event \"K\xC3\xB6ln\"]\n[White \"M\xC3\xBCller\"]\n[Black \"B\"]\n[Result \"*\"]\n\n1. d4 *\n\n";
+  for (int i = 0; i < 100000; ++i) text += "[Event \"x\"]\n\n1. c4 *\n\n";
+  const std::string pgn = Write(Path("alt.pgn"), text);
+  QTableView* view = nullptr;
+  std::vector<std::string> cells;
+  int numberWidth = 0, textWidth = 0;
+  bool scrollbarAtFirst = true, scrollbarAfter = true;
+  QRect afterResize;
+  WhileOpen({[&] {
+               view = qobject_cast<QTableView*>(d.Ui.GadgetWidget(PgnListView));
+               for (int c = 0; c < 4; ++c) cells.push_back(Cell(PgnListView, 0, c));
+               cells.push_back(Cell(PgnListView, 1, 2));
+               numberWidth = view->columnWidth(0);
+               textWidth = view->fontMetrics().horizontalAdvance("100002");
+               scrollbarAtFirst = view->horizontalScrollBar()->isVisible();
+               d.Ui.WindowWidget(SecondWindow)->resize(1000, 700);
+             },
+             [&] {
+               afterResize = d.Ui.GadgetRect(PgnListView);
+               scrollbarAfter = view->horizontalScrollBar()->isVisible();
+               view->selectRow(0);
+               QTest::keyClick(view, Qt::Key_Return);
+             }});
+  OpenPgnFile(d, pgn);
+  stepper.stop();
+  Settle();
+  EXPECT_EQ(cells, (std::vector<std::string>{"1", "Zürich", "Polgár, Judit", "Groß", "Müller"}));
+  EXPECT_GT(numberWidth, textWidth + 4) << "the number column cuts 100002";
+  EXPECT_FALSE(scrollbarAtFirst);
+  EXPECT_EQ(afterResize.size(), QSize(1000, 700));
+  EXPECT_FALSE(scrollbarAfter);
+  // The players as the move list's headings, and in the saved game, as UTF-8.
+  EXPECT_EQ(d.Ui.ColumnTitle(MoveListGadget, 0).find("Polgár"), 0u) << d.Ui.ColumnTitle(MoveListGadget, 0);
+  answers = {false, true};
+  SaveAs(Path("gespeichert.pgn"));
+  EXPECT_NE(Read(Path("gespeichert.pgn")).find("[White \"Polgár, Judit\"]"), std::string::npos)
+      << Read(Path("gespeichert.pgn"));
 }
 
 }  // namespace
