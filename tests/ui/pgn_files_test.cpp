@@ -9,6 +9,8 @@
 #include "ui/windows/pgn_game_file.h"
 #include "ui/windows/pgn_list.h"
 
+#include <QLabel>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -239,6 +241,34 @@ TEST_F(PgnFilesTest, Latin1TagsAndALongListShownWhole) {
   SaveAs(Path("gespeichert.pgn"));
   EXPECT_NE(Read(Path("gespeichert.pgn")).find("[White \"Polgár, Judit\"]"), std::string::npos)
       << Read(Path("gespeichert.pgn"));
+}
+
+TEST_F(PgnFilesTest, PlusShowsGamesDoneOfGamesListedWithItsTextWhole) {
+  fs::create_directories(Path("pgn/fertig"));
+  const std::string pgn = Write(Path("pgn/viele.pgn"), Collection(300));
+  OpenAndList(pgn);
+  std::vector<QString> counts;
+  bool textWhole = false;
+  // Looks in whenever the builder lets the window's events run.
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* bar = qobject_cast<QProgressBar*>(d.Ui.GadgetWidget(BookProgressBar));
+    auto* label = qobject_cast<QLabel*>(d.Ui.GadgetWidget(BookProgressText));
+    if (!bar || !label || !d.Ui.WindowExists(SecondWindow)) return;
+    counts.push_back(bar->text());
+    const QRect text = label->fontMetrics().boundingRect(label->text());
+    const int top = label->y() + (label->height() - text.height()) / 2;
+    textWhole = top >= 0 && top + text.height() <= label->parentWidget()->height();
+  });
+  look.start(0);
+  Type("+");
+  Settle();
+  look.stop();
+  ASSERT_FALSE(counts.empty());
+  EXPECT_EQ(counts.front().endsWith(" von 300 Partien"), true) << counts.front().toStdString();
+  EXPECT_NE(std::find(counts.begin(), counts.end(), "64 von 300 Partien"), counts.end());
+  EXPECT_TRUE(textWhole);
+  EXPECT_EQ(BookRecords(), 300);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QAbstractListModel>
 #include <QCoreApplication>
+#include <QProgressBar>
 
 #include <algorithm>
 #include <vector>
@@ -35,8 +36,14 @@ class LinesModel : public QAbstractListModel {
 
 void OpenProgressWindow(Desktop& d, int games) {
   d.Ui.OpenWindow(SecondWindow, "", 0, 0, 320, 160, Centred);
-  d.Ui.AddProgressBar(SecondWindow, BookProgressBar, 10, 30, 300, 20, 1, std::max(games, 1));
-  d.Ui.AddLabel(SecondWindow, BookProgressText, 10, 60, 300, 200, "Bitte warten verarbeite Daten !", TextCentred);
+  d.Ui.AddProgressBar(SecondWindow, BookProgressBar, 10, 30, 300, 20, 0, std::max(games, 1));
+  // The bar counts the games done of those listed: a large file takes a while.
+  if (auto* bar = qobject_cast<QProgressBar*>(d.Ui.GadgetWidget(BookProgressBar))) {
+    bar->setFormat("%v von %m Partien");
+    bar->setTextVisible(true);
+  }
+  // As high as its line, so that it is not cut off by the window's edge.
+  d.Ui.AddLabel(SecondWindow, BookProgressText, 10, 60, 300, 40, "Bitte warten verarbeite Daten !", TextCentred);
   QCoreApplication::processEvents();
 }
 
