@@ -1,6 +1,7 @@
 #include "ui/windows/book_windows.h"
 
 #include "book/book.h"
+#include "book/book_listing.h"
 #include "files/book_builder.h"
 #include "ui/state/desktop.h"
 #include "ui/windows/list_keys.h"
@@ -10,28 +11,31 @@
 #include <QProgressBar>
 
 #include <algorithm>
+#include <climits>
+#include <memory>
 #include <vector>
 
 namespace zf::ui {
 namespace {
 
-// The listing of a large book has millions of lines: the view reads them from here.
+// The listing of a large book has millions of lines: the view asks for those it shows, and they
+// are read from the file then.
 class LinesModel : public QAbstractListModel {
  public:
-  explicit LinesModel(std::vector<std::string> lines) : Lines(std::move(lines)) {}
+  explicit LinesModel(std::unique_ptr<BookListing> listing) : Listing(std::move(listing)) {}
   int rowCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : static_cast<int>(Lines.size());
+    return parent.isValid() ? 0 : static_cast<int>(std::min<uint64_t>(Listing->LineCount(), INT_MAX));
   }
   QVariant data(const QModelIndex& index, int role) const override {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= static_cast<int>(Lines.size())) return {};
-    return QString::fromStdString(Lines[index.row()]);
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+    return QString::fromStdString(Listing->Line(static_cast<uint64_t>(index.row())));
   }
   QVariant headerData(int, Qt::Orientation, int role) const override {
     return role == Qt::DisplayRole ? QString() : QVariant();
   }
 
  private:
-  std::vector<std::string> Lines;
+  std::unique_ptr<BookListing> Listing;
 };
 
 void OpenProgressWindow(Desktop& d, int games) {
@@ -95,11 +99,11 @@ void BookBuilderCommand(Desktop& d) {
 }
 
 void BookListerCommand(Desktop& d) {
-  bool opened = false;
-  std::vector<std::string> lines = BookLister(d.Engine->BookPath, &opened);
+  auto listing = std::make_unique<BookListing>();
+  listing->Open(d.Engine->BookPath, [] { QCoreApplication::processEvents(); });
   d.Ui.OpenWindow(SecondWindow, "", 0, 0, 640, 480, Centred);
   d.Ui.AddListView(SecondWindow, BookListView, 0, 0, 640, 480, {{"", 10000}});
-  d.Ui.SetListModel(BookListView, new LinesModel(std::move(lines)));
+  d.Ui.SetListModel(BookListView, new LinesModel(std::move(listing)));
   UseListKeys(d.Ui, SecondWindow, BookListView);
   d.Ui.SetGadgetFocus(BookListView);
   for (;;) {
