@@ -122,13 +122,14 @@ TEST(BookAdd, ReadOnlyFertigIsFoundBeforeWriting) {
   // A read-only bind mount: permissions alone do not stop root.
   if (::mount(fertig.c_str(), fertig.c_str(), nullptr, MS_BIND, nullptr) != 0)
     GTEST_SKIP() << "no mounting here; a file named fertig stands for it in the test above";
-  const bool readOnly =
-      ::mount(fertig.c_str(), fertig.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+  if (::mount(fertig.c_str(), fertig.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+    ::umount2(fertig.c_str(), MNT_DETACH);
+    GTEST_SKIP() << "no read-only remount here";
+  }
   const std::string oldBook = ReadFile(f.Book);
   auto pos = Position::Create();
   const BookAddResult r = AddPgnFileToBook(*pos, f.Games, f.Pgn, f.Book);
   ::umount2(fertig.c_str(), MNT_DETACH);
-  ASSERT_TRUE(readOnly);
   EXPECT_EQ(r.Outcome, BookAddOutcome::CannotMove);
   EXPECT_NE(r.Detail.find("nicht beschreibbar"), std::string::npos) << r.Detail;
   EXPECT_EQ(ReadFile(f.Book), oldBook);
