@@ -177,12 +177,19 @@ BookAddResult AddPgnFileToBook(Position& pos, const PgnGames& games, const std::
   fingerprint << size << ' ' << std::hex << hash << std::dec;
   {
     std::ifstream list(listPath);
-    for (std::string line; std::getline(list, line);)
-      if (line.rfind(fingerprint.str() + ' ', 0) == 0) {
-        result.Outcome = BookAddOutcome::AlreadyInBook;
-        result.Detail = line.substr(fingerprint.str().size() + 1);
-        return result;
-      }
+    // A line counts while the book is at least as long as that file left it: a book replaced by
+    // a shorter one no longer holds its games.
+    for (std::string line; std::getline(list, line);) {
+      if (line.rfind(fingerprint.str() + ' ', 0) != 0) continue;
+      std::istringstream rest(line.substr(fingerprint.str().size() + 1));
+      long long bookEnd = 0;
+      std::string name;
+      if (!(rest >> bookEnd) || LengthOf(bookPath) < bookEnd) continue;
+      std::getline(rest >> std::ws, name);
+      result.Outcome = BookAddOutcome::AlreadyInBook;
+      result.Detail = name;
+      return result;
+    }
   }
   if (!CanMoveToFertig(pgnPath, &result.Detail)) {
     result.Outcome = BookAddOutcome::CannotMove;
@@ -199,7 +206,8 @@ BookAddResult AddPgnFileToBook(Position& pos, const PgnGames& games, const std::
     return result;
   };
   if (!written) return undo(BookAddOutcome::CannotWrite, error);
-  const std::string entry = fingerprint.str() + ' ' + Split(pgnPath).File + '\n';
+  const std::string entry =
+      fingerprint.str() + ' ' + std::to_string(LengthOf(bookPath)) + ' ' + Split(pgnPath).File + '\n';
   if (!AppendToBook(listPath, entry, &error)) return undo(BookAddOutcome::CannotWrite, error);
   if (!MoveToFertig(pgnPath, &error)) return undo(BookAddOutcome::CannotMove, error);
   result.Outcome = BookAddOutcome::Added;

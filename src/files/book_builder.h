@@ -66,7 +66,7 @@ struct BookAddResult {
 };
 
 // The list of PGN files whose games are in the book: one line per file, its size, its contents'
-// hash and its name.
+// hash, the book's length after its games, and its name.
 std::string AddedFilesList(const std::string& bookPath);
 
 // The "+" command as one whole: the games of the PGN file (indexed into `games`) appended to the

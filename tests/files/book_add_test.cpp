@@ -161,6 +161,12 @@ TEST(BookAdd, SameContentsAreNotAddedTwiceAndGamesThatCannotServeAreCounted) {
   EXPECT_EQ(r.Detail, "partien.pgn");
   EXPECT_EQ(ReadFile(f.Book), book);
   EXPECT_TRUE(fs::exists(dir.File("pgn/kopie.pgn")));
+
+  // A new, shorter book does not hold those games: the copy goes in.
+  fs::remove(f.Book);
+  r = AddPgnFileToBook(*pos, f.Games, dir.File("pgn/kopie.pgn"), f.Book);
+  EXPECT_EQ(r.Outcome, BookAddOutcome::Added) << r.Detail;
+  EXPECT_EQ(Records(f.Book), 2);
 }
 
 }  // namespace
