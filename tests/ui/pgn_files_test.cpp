@@ -63,13 +63,36 @@ class PgnFilesTest : public DesktopFixture {
   }
   // The PGN list of the file, closed at once or after `inList`, as the user does there.
   void OpenAndList(const std::string& path, std::function<void()> inList = {}) {
-    WhileOpen({[this, inList] {
+    InList({[this, inList] {
       if (inList) inList();
       QTest::keyClick(d.Ui.GadgetWidget(PgnListView), Qt::Key_Escape);
     }});
     OpenPgnFile(d, path);
-    stepper.stop();
+    listStepper.stop();
   }
+  // As WhileOpen, but only once the list is up: the scan's progress window comes first.
+  void InList(std::vector<std::function<void()>> steps) {
+    listSteps = std::move(steps);
+    listStepper.disconnect();
+    QObject::connect(&listStepper, &QTimer::timeout, &listStepper, [this] {
+      if (inListStep || d.Ui.PendingEvents() > 0 || !d.Ui.GadgetWidget(PgnListView)) return;
+      if (listSteps.empty()) {
+        listStepper.stop();
+        d.Ui.PostEvent({EventKind::Close, SecondWindow});
+        ADD_FAILURE() << "the list was still open after the last step";
+        return;
+      }
+      auto step = std::move(listSteps.front());
+      listSteps.erase(listSteps.begin());
+      inListStep = true;
+      step();
+      inListStep = false;
+    });
+    listStepper.start(50);
+  }
+  QTimer listStepper;
+  std::vector<std::function<void()>> listSteps;
+  bool inListStep = false;
   void Type(const char* keys) {
     for (const char* k = keys; *k; ++k) QTest::keyClick(d.Ui.WindowWidget(MainWindow)->windowHandle(), *k);
   }
@@ -212,7 +235,7 @@ TEST_F(PgnFilesTest, Latin1TagsAndALongListShownWhole) {
   int numberWidth = 0, textWidth = 0;
   bool scrollbarAtFirst = true, scrollbarAfter = true;
   QRect afterResize;
-  WhileOpen({[&] {
+  InList({[&] {
                view = qobject_cast<QTableView*>(d.Ui.GadgetWidget(PgnListView));
                for (int c = 0; c < 4; ++c) cells.push_back(Cell(PgnListView, 0, c));
                cells.push_back(Cell(PgnListView, 1, 2));
@@ -228,7 +251,7 @@ TEST_F(PgnFilesTest, Latin1TagsAndALongListShownWhole) {
                QTest::keyClick(view, Qt::Key_Return);
              }});
   OpenPgnFile(d, pgn);
-  stepper.stop();
+  listStepper.stop();
   Settle();
   EXPECT_EQ(cells, (std::vector<std::string>{"1", "Zürich", "Polgár, Judit", "Groß", "Müller"}));
   EXPECT_GT(numberWidth, textWidth + 4) << "the number column cuts 100002";
