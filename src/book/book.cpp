@@ -192,25 +192,26 @@ bool ScanBookWithProgress(const std::string& path, long* records,
   return true;
 }
 
+void AppendListingLines(const BookRecord& record, std::vector<std::string>* lines) {
+  auto name = [](int square) {
+    const std::string_view n = IsPlayingSquare(square) ? SquareName(square) : std::string_view();
+    return n.empty() ? std::string("??") : std::string(n);
+  };
+  lines->push_back(std::to_string(record.StoredCount));
+  for (const BookEntry& e : record.Entries)
+    lines->push_back(name(e.From) + "-" + name(e.To) + " " + std::to_string(e.Kind) + " " + std::to_string(e.Key) +
+                     " ");
+  lines->push_back(record.Result);
+}
+
 std::vector<std::string> BookLister(const std::string& path, bool* opened) {
   std::vector<std::string> lines;
   BookReader reader(path);
   *opened = reader.IsOpen();
   if (!reader.IsOpen()) return lines;
   BookRecord record;
-  auto name = [](int square) {
-    const std::string_view n = IsPlayingSquare(square) ? SquareName(square) : std::string_view();
-    return n.empty() ? std::string("??") : std::string(n);
-  };
-  while (reader.Next(&record)) {
-    lines.push_back(std::to_string(record.StoredCount));
-    for (const BookEntry& e : record.Entries)
-      lines.push_back(name(e.From) + "-" + name(e.To) + " " + std::to_string(e.Kind) + " " +
-                      std::to_string(e.Key) + " ");
-    lines.push_back(record.Result);
-  }
-  if (reader.Damaged())
-    lines.push_back("Buch beschädigt ab Byte " + std::to_string(reader.DamageOffset()));
+  while (reader.Next(&record)) AppendListingLines(record, &lines);
+  if (reader.Damaged()) lines.push_back(BookDamagedLine(reader.DamageOffset()));
   return lines;
 }
 

@@ -55,4 +55,10 @@ bool ScanBookWithProgress(const std::string& path, long* records,
 // ("e2-e4 0 <key> "), then its result text. `opened` tells whether the file could be read.
 std::vector<std::string> BookLister(const std::string& path, bool* opened);
 
+struct BookRecord;
+// The listing lines of one record, as BookLister gives them.
+void AppendListingLines(const BookRecord& record, std::vector<std::string>* lines);
+// The listing's last line when the file ends inside a record or cannot be read on.
+inline std::string BookDamagedLine(uint64_t offset) { return "Buch beschädigt ab Byte " + std::to_string(offset); }
+
 }  // namespace zf

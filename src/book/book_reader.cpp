@@ -93,6 +93,15 @@ void BookReader::ReadLine(std::string* text) {
   }
 }
 
+void BookReader::Seek(uint64_t offset) {
+  if (!file_) return;
+  std::clearerr(file_);
+  eof_ = std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0;
+  bufferStart_ = offset;
+  pos_ = end_ = 0;
+  stopped_ = false;
+}
+
 void BookReader::StopDamaged(uint64_t at) {
   stopped_ = true;
   if (!damaged_) {

@@ -36,6 +36,8 @@ class BookReader {
   bool IsOpen() const { return file_ != nullptr; }
   // The next record; false at the end of the file or where the rest cannot be read as records.
   bool Next(BookRecord* record);
+  // Goes on reading at a record's offset, as found by an earlier pass.
+  void Seek(uint64_t offset);
 
   // Reading stopped early: a record was cut off, a count was negative, or a read failed.
   bool Damaged() const { return damaged_; }

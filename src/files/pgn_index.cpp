@@ -24,6 +24,41 @@ bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0
 
 }  // namespace
 
+std::string TextAsUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + 8);
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    // The length of a well-formed sequence starting here, 0 when there is none.
+    size_t length = 0;
+    if (b < 0x80) length = 1;
+    else if (b >= 0xC2 && b <= 0xDF) length = 2;
+    else if (b >= 0xE0 && b <= 0xEF) length = 3;
+    else if (b >= 0xF0 && b <= 0xF4) length = 4;
+    if (length > 1) {
+      if (i + length > bytes.size()) length = 0;
+      for (size_t k = 1; k < length; ++k)
+        if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) length = 0;
+      if (length > 2) {
+        // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
+        const auto c = static_cast<unsigned char>(bytes[i + 1]);
+        if ((b == 0xE0 && c < 0xA0) || (b == 0xED && c >= 0xA0) || (b == 0xF0 && c < 0x90) || (b == 0xF4 && c >= 0x90))
+          length = 0;
+      }
+    }
+    if (length == 0) {
+      out += static_cast<char>(0xC0 | (b >> 6));
+      out += static_cast<char>(0x80 | (b & 0x3F));
+      ++i;
+    } else {
+      out.append(bytes.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
+}
+
 bool PgnScanner::ReadLine(std::string& line) {
   if (replayAt_ < replay_.size()) {
     line = std::move(replay_[replayAt_++]);
@@ -36,6 +71,8 @@ bool PgnScanner::ReadLine(std::string& line) {
     bytes_ += static_cast<long long>(line.size()) + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (lineNumber_ == 0 && StartsWith(line, "\xEF\xBB\xBF")) line.erase(0, 3);
+    if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+      line = TextAsUtf8(line);
   }
   ++lineNumber_;
   // Lines ended by a lone CR (old Mac files) would otherwise run together into one.

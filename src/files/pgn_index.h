@@ -122,6 +122,10 @@ class PgnScanner {
 bool ScanPgnFile(const std::string& path, PgnGames* games, std::string* error,
                  const std::function<void(int games, long long bytes)>& progress = {});
 
+// A line of a PGN file as UTF-8: kept where it is valid UTF-8, each other byte read as Latin-1
+// (PGN's own character set, found in many older collections).
+std::string TextAsUtf8(std::string_view bytes);
+
 // Tag pairs of a tag line: name and value ("[White \"Kasparov, G.\"]"). Several pairs on one
 // line are all returned. Escaped quotes and backslashes in values are undone.
 std::vector<std::pair<std::string, std::string>> ParseTagPairs(std::string_view line);

@@ -1,6 +1,7 @@
 // Damaged, hostile and very large books: read as far as they make sense, never past the file.
 #include <algorithm>
 
+#include "book/book_listing.h"
 #include "book/book_reader.h"
 #include "book_fixture.h"
 
@@ -33,6 +34,16 @@ std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> 
   std::vector<std::string> all;
   for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
+}
+
+// The on-demand listing's lines, asked for from the last to the first so that every record is
+// read again at its offset.
+std::vector<std::string> ListedOnDemand(const std::string& book) {
+  BookListing listing;
+  EXPECT_TRUE(listing.Open(book));
+  std::vector<std::string> lines(listing.LineCount());
+  for (uint64_t i = lines.size(); i-- > 0;) lines[i] = listing.Line(i);
+  return lines;
 }
 
 struct Damage {
@@ -104,6 +115,7 @@ TEST(BookReaderDamage, ReadsTheSoundRecordsAndStopsSafely) {
     bool listed = false;
     EXPECT_EQ(BookLister(book, &listed), Joined({Made3Listing("1-0"), c.Listing}));
     EXPECT_TRUE(listed);
+    EXPECT_EQ(ListedOnDemand(book), BookLister(book, &listed));
   }
 }
 

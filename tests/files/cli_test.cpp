@@ -41,7 +41,8 @@ TEST(PgnTool, ListsAndReplaysGames) {
   EXPECT_EQ(rows[1], "1\tStandard forms\tWeiss, A.\tSchwarz, B.\t0-1");
 
   r = RunTool(Pgn + " list " + Quote(Fixture("latin1.pgn")), dir);
-  EXPECT_EQ(r.Out, header + "\n1\tLatin-1 \xe9v\xe9nement\tM\xfcller\tG\xf6tz\t1-0\n");
+  // Latin-1 tags come out as UTF-8.
+  EXPECT_EQ(r.Out, header + "\n1\tLatin-1 \u00e9v\u00e9nement\tM\u00fcller\tG\u00f6tz\t1-0\n");
 
   r = RunTool(Pgn + " replay " + Quote(Fixture("setup.pgn")), dir);
   ASSERT_EQ(r.Exit, 0) << r.Err;

@@ -151,3 +151,21 @@ TEST(PgnIndex, MissingFileIsAnError) {
 
 }  // namespace
 }  // namespace zf
+
+namespace zf {
+namespace {
+
+TEST(PgnText, Utf8KeptAndOtherBytesReadAsLatin1) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Polg\xE1r", "Polg\xC3\xA1r"},                         // Latin-1
+      {"Polg\xC3\xA1r", "Polg\xC3\xA1r"},                     // UTF-8 stays
+      {"\xFC und \xC3\xBC", "\xC3\xBC und \xC3\xBC"},         // both on one line
+      {"Ende \xC3", "Ende \xC3\x83"},                         // a sequence cut off at the end
+      {"\xC0\xAF \xED\xA0\x80", "\xC3\x80\xC2\xAF \xC3\xAD\xC2\xA0\xC2\x80"},  // overlong, surrogate
+      {"\xE2\x82\xAC \xF0\x9F\x98\x80", "\xE2\x82\xAC \xF0\x9F\x98\x80"},        // three and four bytes
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(TextAsUtf8(in), want) << in;
+}
+
+}  // namespace
+}  // namespace zf

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,6 +28,7 @@ class GameStateTest : public DesktopFixture {
   }
   std::string SavedPgn() {
     chosenFile = Path("partie.pgn");
+    std::remove(chosenFile.c_str());  // a new file each time: no question about the old one
     Choose(MenuSavePgn);
     Settle();
     std::ifstream in(chosenFile);

@@ -277,7 +277,7 @@ TEST_F(PgnListTest, BookBuiltFromTheFileWhichThenGoesIntoFertig) {
   EXPECT_EQ(Entries(), 1);
   EXPECT_EQ(Piece("e4"), WhitePawn);
   EXPECT_EQ(d.Ui.RowCount(MoveListGadget), 1);
-  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(messages, std::vector<std::string>{"info: 3 Partien ins Buch aufgenommen, 0 ohne Ergebnis übersprungen"});
 
   // "l-" lists the book as it now stands: per record its count, its moves, its result.
   bool opened = false;
@@ -304,7 +304,7 @@ TEST_F(PgnListTest, MissingFertigIsReportedAndTheFileStays) {
   OpenPgnFile(d, pgn);
   Type("+");
   Settle();
-  EXPECT_EQ(BookRecords(), 3);
+  EXPECT_EQ(BookRecords(), 0);  // checked before the first record is written
   EXPECT_TRUE(fs::exists(pgn));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("fertig\" fehlt"), std::string::npos) << messages[0];
@@ -314,7 +314,7 @@ TEST_F(PgnListTest, MissingFertigIsReportedAndTheFileStays) {
   d.Pgn = PgnGames();
   Type("+");
   Settle();
-  EXPECT_EQ(BookRecords(), 3);
+  EXPECT_EQ(BookRecords(), 0);
   EXPECT_EQ(messages, std::vector<std::string>{"info: Bitte laden Sie zuerst eine PGN Datei "});
 }
 
@@ -354,6 +354,7 @@ TEST_F(PgnListTest, GameSavedAsPgnAndOpenedAgainToPlayOn) {
     Choose(MenuNewGame);
     Settle();
     for (const char* square : c.Squares) Clicks({square});
+    fs::remove(path);  // a new file each time: no question
     Choose(MenuSavePgn);
     Settle();
     const std::string text = Read(path);
@@ -386,6 +387,7 @@ TEST_F(PgnListTest, GameSavedAsPgnAndOpenedAgainToPlayOn) {
   ASSERT_EQ(Entries(), 2);
   Clicks({"d2", "d4"});
   EXPECT_EQ(d.Pos->Game.GameLength, 3);
+  fs::remove(path);
   Choose(MenuSavePgn);
   Settle();
   EXPECT_NE(Read(path).find("1. f3 e5 2. d4 *"), std::string::npos) << Read(path);

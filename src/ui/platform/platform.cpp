@@ -892,9 +892,19 @@ Event Platform::PollEvent() {
 
 bool Platform::MessageBox(const std::string& title, const std::string& text, MessageKind kind) {
   if (AnswerMessage) return AnswerMessage(kind, title, text);
+  // The box opens over the window that caused it; one kept on top would otherwise hide it, its OK
+  // with it.
+  QWidget* parent = WindowWidget(0);
+  QWidget* active = QApplication::activeWindow();
+  for (const auto& [number, data] : Windows) {
+    QWidget* frame = data->Frame;
+    if (!frame || !frame->isVisible() || number == 0) continue;
+    if ((frame->windowFlags() & Qt::WindowStaysOnTopHint) || frame == active) parent = frame;
+  }
   QMessageBox box(QMessageBox::NoIcon, Q(title), Q(text),
-                  kind == MessageKind::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                  WindowWidget(0));
+                  kind == MessageKind::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+  if (parent && (parent->windowFlags() & Qt::WindowStaysOnTopHint))
+    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
   int answer = box.exec();
   return kind == MessageKind::YesNo ? answer == QMessageBox::Yes : true;
 }

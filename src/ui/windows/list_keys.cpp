@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <vector>
+
 namespace zf::ui {
 namespace {
 
@@ -36,6 +38,16 @@ class ListKeys : public QObject {
 };
 
 }  // namespace
+
+void ForgetTypedKeys(Platform& ui) {
+  std::vector<Event> kept;
+  for (int guard = 0; guard < 10000 && ui.PendingEvents() > 0; ++guard) {
+    const Event e = ui.PollEvent();
+    if (e.Kind != EventKind::Key && e.Kind != EventKind::None) kept.push_back(e);
+  }
+  for (const Event& e : kept) ui.PostEvent(e);
+  ui.TypedSinceLastLook();
+}
 
 void UseListKeys(Platform& ui, int window, int gadget) {
   if (QWidget* list = ui.GadgetWidget(gadget)) list->installEventFilter(new ListKeys(ui, window, gadget, list));

@@ -8,4 +8,9 @@ class Platform;
 
 void UseListKeys(Platform& ui, int window, int gadget);
 
+// Keys typed on the board while a window of ours had the program's attention are dropped when it
+// closes: carried out later they would act on a board the user no longer meant (a "+" typed there
+// built the book once more).
+void ForgetTypedKeys(Platform& ui);
+
 }  // namespace zf::ui

@@ -4,6 +4,8 @@
 #include "board/game_move.h"
 #include "board/legality.h"
 #include "files/pgn_writer.h"
+#include "files/position_file.h"
+#include "files/safe_file.h"
 #include "ui/game/game_end.h"
 #include "ui/game/game_record.h"
 #include "ui/state/desktop.h"
@@ -11,6 +13,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -40,21 +43,22 @@ std::string WithPgnSuffix(std::string name) {
   return name;
 }
 
-// Written beside the target first, so that a failed write never leaves half a file in its place.
-bool WriteWhole(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush()) {
-      std::remove(temporary.c_str());
-      return false;
-    }
+// A collection gets the game after its last one, separated by a blank line.
+std::string AfterBlankLine(const std::string& path, std::string game) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+  if (size <= 0) return game;
+  std::string tail(static_cast<size_t>(std::min<std::streamoff>(size, 4)), ' ');
+  in.seekg(size - static_cast<std::streamoff>(tail.size()));
+  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  int lineEnds = 0;
+  while (!tail.empty() && lineEnds < 2) {
+    if (tail.size() >= 2 && tail.compare(tail.size() - 2, 2, "\r\n") == 0) tail.resize(tail.size() - 2);
+    else if (tail.back() == '\n' || tail.back() == '\r') tail.pop_back();
+    else break;
+    ++lineEnds;
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return std::string(static_cast<size_t>(2 - lineEnds), '\n') + game;
 }
 
 }  // namespace
@@ -85,7 +89,21 @@ void SavePgnGame(Desktop& d) {
     d.Ui.MessageBox("Information", "Die Partie konnte nicht als PGN geschrieben werden: " + error);
     return;
   }
-  if (!WriteWhole(path, text)) d.Ui.MessageBox("Information", "Konnte Datei nicht Speichern !");
+  bool append = false;
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) {
+    // PGN files are collections: adding the game is offered before the old games are given up.
+    append = d.Ui.MessageBox("Information", PgnFileAppendQuestion, MessageKind::YesNo);
+    if (!append && !d.Ui.MessageBox("Information", PositionFileExists, MessageKind::YesNo)) {
+      d.Ui.MessageBox("Information", PgnFileNotSaved);
+      return;
+    }
+  }
+  const bool written = append ? AppendFileSafely(path, AfterBlankLine(path, text), &error)
+                              : ReplaceFileSafely(path, text, &error);
+  if (!written)
+    d.Ui.MessageBox("Information", std::string("Konnte Datei nicht Speichern !\n") + error +
+                                       "\nDie Datei ist unverändert.");
 }
 
 void OpenPgnGame(Desktop& d) {

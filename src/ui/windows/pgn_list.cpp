@@ -11,6 +11,9 @@
 
 #include <QAbstractTableModel>
 #include <QCoreApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 
 #include <algorithm>
 #include <filesystem>
@@ -69,6 +72,29 @@ bool ScanWithProgress(Desktop& d, const std::string& path, PgnGames* games) {
   return ok;
 }
 
+// The number column as wide as the largest number; the others share the rest of the width in
+// their proportions, so the list fits the window and needs no horizontal scrollbar.
+void FitColumns(QTableView* view, int rows) {
+  if (!view) return;
+  const auto& columns = PgnListColumns();
+  const int numberWidth =
+      std::max(columns[0].Width, view->fontMetrics().horizontalAdvance(QString::number(std::max(rows, 1))) + 16);
+  int others = 0;
+  for (size_t c = 1; c < columns.size(); ++c) others += columns[c].Width;
+  // Room for a vertical scrollbar is kept whether it shows or not.
+  const int inner = view->width() - 2 * view->frameWidth() - view->verticalScrollBar()->sizeHint().width();
+  const int room = std::max(inner - numberWidth, others / 4);
+  view->setColumnWidth(0, numberWidth);
+  int used = 0;
+  for (size_t c = 1; c + 1 < columns.size(); ++c) {
+    const int w = room * columns[c].Width / others;
+    view->setColumnWidth(static_cast<int>(c), w);
+    used += w;
+  }
+  view->horizontalHeader()->setStretchLastSection(true);
+  view->setColumnWidth(static_cast<int>(columns.size()) - 1, std::max(room - used, 0));
+}
+
 int GadgetRow(const Desktop& d) { return d.Ui.SelectedRow(PgnListView); }
 
 void TellUnplayedMoves(Desktop& d, const PgnReplay& r) {
@@ -92,6 +118,9 @@ void ShowPgnList(Desktop& d) {
   d.Ui.AddListView(SecondWindow, PgnListView, 0, 0, 800, 600, columns);
   const int rows = std::clamp(games.PgnCurrentGame, 0, static_cast<int>(games.Games.size()) - 1);
   d.Ui.SetListModel(PgnListView, new PgnListModel(games, rows));
+  auto* view = qobject_cast<QTableView*>(d.Ui.GadgetWidget(PgnListView));
+  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  FitColumns(view, rows);
   UseListKeys(d.Ui, SecondWindow, PgnListView);
   d.Ui.SetGadgetFocus(PgnListView);
   d.Ui.SelectRow(PgnListView, games.PgnListRow);
@@ -104,6 +133,10 @@ void ShowPgnList(Desktop& d) {
       break;
     }
     if (e.Kind == EventKind::Close && e.Window == SecondWindow) break;
+    if (e.Kind == EventKind::SizeChange && e.Window == SecondWindow) {
+      d.Ui.MoveGadget(PgnListView, 0, 0, e.X, e.Y);
+      FitColumns(view, rows);
+    }
     if (e.Kind == EventKind::Close && e.Window == MainWindow) {
       // The program's end is the loop's to handle.
       d.Ui.PostEvent(e);
@@ -111,6 +144,7 @@ void ShowPgnList(Desktop& d) {
     }
   }
   d.Ui.CloseWindow(SecondWindow);
+  ForgetTypedKeys(d.Ui);
   games.PgnListRow = games.PgnCurrentGame - 1;
 }
 
