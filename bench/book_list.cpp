@@ -18,26 +18,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include "desktop_bench.h"
+
 #include <cstdio>
 #include <fstream>
 
-using Clock = std::chrono::steady_clock;
-static double Ms(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double, std::milli>(to - from).count();
-}
-static long PeakKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-static long ResidentKb() {
-  long pages = 0, resident = 0;
-  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -47,21 +32,12 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTemporaryDir folder;
-  // Started on an empty book, so that the probe's index of the large one is not in the figures.
-  std::ofstream(folder.filePath("buch").toStdString(), std::ios::binary);
   zf::ui::Desktop d;
-  d.Ui.SetMessageAnswerer([](zf::ui::MessageKind, const std::string& title, const std::string& text) {
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-    return true;
-  });
-  zf::ui::StartOptions options;
-  options.Folder = folder.path().toStdString();
-  options.RaisePriority = false;
-  zf::ui::StartUp(d, options);
+  zf::bench::StartQuietly(d, folder);
   d.Engine->BookPath = argv[1];
-  const long startKb = ResidentKb(), startPeakKb = PeakKb();
+  const long startKb = zf::bench::ResidentKb(), startPeakKb = zf::bench::PeakKb();
 
-  Clock::time_point start, shown, drawn;
+  zf::bench::Clock::time_point start, shown, drawn;
   double worstPage = 0, totalPages = 0;
   int pages = 0, rows = 0;
   QTimer poll;
@@ -69,16 +45,16 @@ int main(int argc, char** argv) {
     auto* view = qobject_cast<QTableView*>(d.Ui.GadgetWidget(zf::ui::BookListView));
     if (!view || !d.Ui.WindowExists(zf::ui::SecondWindow)) return;
     poll.stop();
-    shown = Clock::now();
+    shown = zf::bench::Clock::now();
     view->viewport()->repaint();
-    drawn = Clock::now();
+    drawn = zf::bench::Clock::now();
     rows = view->model()->rowCount();
     QScrollBar* bar = view->verticalScrollBar();
     for (int step = 0; step <= 200; ++step) {
-      const auto t = Clock::now();
+      const auto t = zf::bench::Clock::now();
       bar->setValue(static_cast<int>(static_cast<long long>(bar->maximum()) * step / 200));
       view->viewport()->repaint();
-      const double ms = Ms(t, Clock::now());
+      const double ms = zf::bench::Ms(t, zf::bench::Clock::now());
       worstPage = std::max(worstPage, ms);
       totalPages += ms;
       ++pages;
@@ -86,18 +62,18 @@ int main(int argc, char** argv) {
     d.Ui.PostEvent({zf::ui::EventKind::Close, zf::ui::SecondWindow});
   });
   poll.start(1);
-  start = Clock::now();
+  start = zf::bench::Clock::now();
   zf::ui::BookListerCommand(d);
   QCoreApplication::processEvents();
 
   std::printf("lines listed:                   %d\n", rows);
-  std::printf("until the window is up:         %.0f ms\n", Ms(start, shown));
-  std::printf("its first drawing:              %.1f ms\n", Ms(shown, drawn));
+  std::printf("until the window is up:         %.0f ms\n", zf::bench::Ms(start, shown));
+  std::printf("its first drawing:              %.1f ms\n", zf::bench::Ms(shown, drawn));
   std::printf("a page after a jump:            %.2f ms on average, %.2f ms at most (%d jumps)\n",
               pages ? totalPages / pages : 0.0, worstPage, pages);
   std::printf("peak memory:                    %.0f MB (%.0f MB held before the listing, %.0f MB peak at start-up)\n",
-              PeakKb() / 1024.0, startKb / 1024.0, startPeakKb / 1024.0);
-  std::printf("held after closing:             %.0f MB\n", ResidentKb() / 1024.0);
+              zf::bench::PeakKb() / 1024.0, startKb / 1024.0, startPeakKb / 1024.0);
+  std::printf("held after closing:             %.0f MB\n", zf::bench::ResidentKb() / 1024.0);
   zf::ui::ShutDown(d);
   return 0;
 }

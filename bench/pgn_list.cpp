@@ -17,18 +17,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include "desktop_bench.h"
+
 #include <cstdio>
 #include <fstream>
 
-using Clock = std::chrono::steady_clock;
-static double Ms(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double, std::milli>(to - from).count();
-}
-static long PeakKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -38,20 +31,11 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTemporaryDir folder;
-  std::ofstream(folder.filePath("buch").toStdString(), std::ios::binary);
-
   zf::ui::Desktop d;
-  d.Ui.SetMessageAnswerer([](zf::ui::MessageKind, const std::string& title, const std::string& text) {
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-    return true;
-  });
-  zf::ui::StartOptions options;
-  options.Folder = folder.path().toStdString();
-  options.RaisePriority = false;
-  zf::ui::StartUp(d, options);
-  const long startKb = PeakKb();
+  zf::bench::StartQuietly(d, folder);
+  const long startKb = zf::bench::PeakKb();
 
-  Clock::time_point start, shown, drawn;
+  zf::bench::Clock::time_point start, shown, drawn;
   double worstPage = 0, totalPages = 0;
   int pages = 0;
   QTimer poll;
@@ -59,16 +43,16 @@ int main(int argc, char** argv) {
     auto* view = qobject_cast<QTableView*>(d.Ui.GadgetWidget(zf::ui::PgnListView));
     if (!view || !d.Ui.WindowExists(zf::ui::SecondWindow)) return;
     poll.stop();
-    shown = Clock::now();
+    shown = zf::bench::Clock::now();
     view->viewport()->repaint();
-    drawn = Clock::now();
+    drawn = zf::bench::Clock::now();
     // Jumps through the whole list as a dragged scroll bar does, each page drawn at once.
     QScrollBar* bar = view->verticalScrollBar();
     for (int step = 0; step <= 200; ++step) {
-      const auto t = Clock::now();
+      const auto t = zf::bench::Clock::now();
       bar->setValue(static_cast<int>(static_cast<long long>(bar->maximum()) * step / 200));
       view->viewport()->repaint();
-      const double ms = Ms(t, Clock::now());
+      const double ms = zf::bench::Ms(t, zf::bench::Clock::now());
       worstPage = std::max(worstPage, ms);
       totalPages += ms;
       ++pages;
@@ -76,15 +60,15 @@ int main(int argc, char** argv) {
     d.Ui.PostEvent({zf::ui::EventKind::Close, zf::ui::SecondWindow});
   });
   poll.start(1);
-  start = Clock::now();
+  start = zf::bench::Clock::now();
   zf::ui::OpenPgnFile(d, argv[1]);
 
   std::printf("games listed:                   %d\n", d.Pgn.PgnGameCount);
-  std::printf("until the list window is up:    %.0f ms\n", Ms(start, shown));
-  std::printf("its first drawing:              %.1f ms\n", Ms(shown, drawn));
+  std::printf("until the list window is up:    %.0f ms\n", zf::bench::Ms(start, shown));
+  std::printf("its first drawing:              %.1f ms\n", zf::bench::Ms(shown, drawn));
   std::printf("a page after a jump:            %.2f ms on average, %.2f ms at most (%d jumps)\n",
               pages ? totalPages / pages : 0.0, worstPage, pages);
-  std::printf("peak memory:                    %.0f MB (%.0f MB before the file)\n", PeakKb() / 1024.0,
+  std::printf("peak memory:                    %.0f MB (%.0f MB before the file)\n", zf::bench::PeakKb() / 1024.0,
               startKb / 1024.0);
   zf::ui::ShutDown(d);
   return 0;
