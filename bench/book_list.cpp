@@ -3,6 +3,7 @@
 // resident memory, and the memory still held after the window has closed.
 //
 //   zf_book_list_bench BOOK
+#include "desktop_bench.h"
 #include "ui/commands/startup.h"
 #include "ui/state/desktop.h"
 #include "ui/windows/book_windows.h"
@@ -18,8 +19,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include "desktop_bench.h"
-
 #include <cstdio>
 #include <fstream>
 

@@ -3,6 +3,7 @@
 // drawing a page after a jump through the list, and the peak resident memory.
 //
 //   zf_pgn_list_bench FILE.pgn
+#include "desktop_bench.h"
 #include "ui/commands/startup.h"
 #include "ui/state/desktop.h"
 #include "ui/windows/pgn_list.h"
@@ -17,8 +18,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include "desktop_bench.h"
-
 #include <cstdio>
 #include <fstream>
 
