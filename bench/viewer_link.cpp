@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   }
   zf::testing::XMoveWindow("Zanderfeld 3D", 1040, 0);
 
-  std::vector<double> latency, mainBoard, handOver, fps, frames;
+  std::vector<double> latency, settle, mainBoard, handOver, fps, frames;
   for (int round = 0; round < rounds; ++round) {
     if (round > 0) {
       const int before = ViewerShows::Read(bench.Report)->boards;
@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
       mainBoard.push_back((drawn - clicked) / 1e6);
       handOver.push_back((shown->shownNs - drawn) / 1e6);
       bench.Until([&] { auto s = bench.Shown(before); return s && !s->animating; });
+      settle.push_back((NowNs() - clicked) / 1e6);
       const auto settled = ViewerShows::Read(bench.Report);
       if (settled->animationMs > 0) {
         fps.push_back(settled->animationFrames * 1000.0 / settled->animationMs);
@@ -146,7 +147,10 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // Every figure depends on the viewer's size: a software renderer's time grows with its pixels.
+  std::printf("viewer window %s\n", zf::testing::XWindowSize("Zanderfeld 3D").c_str());
   Summary("move on the main board to the viewer's first frame of it", latency, "ms");
+  Summary("move on the main board until the viewer has settled on it", settle, "ms");
   Summary("  of that: the main board's own drawing, its slide included", mainBoard, "ms");
   Summary("  of that: from there over the pipes to the viewer's frame", handOver, "ms");
   Summary("viewer frames per second while the move slides", fps, "fps");

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -84,6 +85,19 @@ inline bool XMoveWindow(const std::string& title, int x, int y) {
   const std::string command = "xdotool search --name '^" + title + "$' windowmove " + std::to_string(x) + " " +
                               std::to_string(y) + " >/dev/null";
   return std::system(command.c_str()) == 0;
+}
+
+// The size of the window titled exactly so, as "WxH"; empty when there is none.
+inline std::string XWindowSize(const std::string& title) {
+  const std::string command = "xdotool search --name '^" + title + "$' getwindowgeometry 2>/dev/null";
+  std::string size;
+  if (std::FILE* out = popen(command.c_str(), "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, out))
+      if (std::sscanf(line, " Geometry: %255s", line) == 1) size = line;
+    pclose(out);
+  }
+  return size;
 }
 
 inline bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
