@@ -57,6 +57,26 @@ class MessageWindowTest : public testing::Test {
   Desktop d;
 };
 
+// The long messages of a draw are shown whole: the window grows to its text, OK stays centred.
+TEST_F(MessageWindowTest, LongTextWidensTheWindow) {
+  int textWidth = 0, labelWidth = 0, innerWidth = 0;
+  QRect okPlace;
+  WhenShown([&] {
+    auto* text = qobject_cast<QLabel*>(d.Ui.GadgetWidget(MessageText));
+    ASSERT_TRUE(text && Ok());
+    textWidth = text->fontMetrics().horizontalAdvance(text->text());
+    labelWidth = text->width();
+    innerWidth = d.Ui.InnerSize(SecondWindow).width();
+    okPlace = Ok()->geometry();
+    QTest::mouseClick(Ok(), Qt::LeftButton);
+  });
+  ShowMessage(d, "Remis durch dreifache Stellungswiederholung !!!");
+  EXPECT_GT(innerWidth, 260);
+  EXPECT_LT(textWidth, labelWidth);
+  EXPECT_EQ(labelWidth, innerWidth);
+  EXPECT_LE(std::abs(okPlace.center().x() - innerWidth / 2), 1);
+}
+
 TEST_F(MessageWindowTest, ShowsTheTextCentredWithItsButtonFontsAndPlace) {
   QWidget* frame = nullptr;
   QLabel* text = nullptr;

@@ -2,18 +2,25 @@
 
 #include "ui/state/desktop.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QPoint>
+#include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 
 namespace zf::ui {
 
 void ShowMessage(Desktop& d, std::string_view text) {
   Platform& ui = d.Ui;
-  ui.OpenWindow(SecondWindow, "Info", 0, 0, 260, 100, Centred | StayOnTop);
-  ui.AddLabel(SecondWindow, MessageText, 0, 15, 260, 20, std::string(text), TextCentred);
-  ui.AddButton(SecondWindow, MessageOkButton, 80, 50, 100, 30, "OK");
+  // 260 pixels wide, or wider where a longer text (the draws' messages) would be cut.
+  const QFontMetrics metrics(QFont(ClockFontFamily, 10));
+  const int width = std::max(260, metrics.horizontalAdvance(QString::fromUtf8(text.data(), int(text.size()))) + 30);
+  ui.OpenWindow(SecondWindow, "Info", 0, 0, width, 100, Centred | StayOnTop);
+  ui.AddLabel(SecondWindow, MessageText, 0, 15, width, 20, std::string(text), TextCentred);
+  ui.AddButton(SecondWindow, MessageOkButton, (width - 100) / 2, 50, 100, 30, "OK");
   ui.SetGadgetFont(MessageText, ClockFontFamily, 10);
   ui.SetGadgetFont(MessageOkButton, ClockFontFamily, 8);
   ui.SetDefaultButton(MessageOkButton);
