@@ -231,8 +231,7 @@ void ComputersTurn(Desktop& d) {
 
 void Hint(Desktop& d) {
   // A decided game has nothing to suggest; the search would only leave its header behind.
-  if (d.Game.Ended) return;
-  if (const GameOutcome o = OutcomeOf(d); o != GameOutcome::Open && o < GameOutcome::Repetition) return;
+  if (d.Game.Ended || NoMoveLeft(OutcomeOf(d))) return;
   SearchLimits limits = LevelLimits(d);
   limits.MoveTimeMs = HintTimeMs;
   limits.Hint = true;

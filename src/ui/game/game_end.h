@@ -14,6 +14,9 @@ bool InCheck(const Position& pos);
 
 enum class GameOutcome { Open, WhiteMated, BlackMated, WhiteStalemated, BlackStalemated, Repetition, FiftyMoves, NoMatePossible };
 
+// Mate or stalemate: the side to move has no move at all.
+inline bool NoMoveLeft(GameOutcome o) { return o != GameOutcome::Open && o < GameOutcome::Repetition; }
+
 // How the game position stands (the side to move has no legal move, or a draw rule holds).
 GameOutcome OutcomeOf(Desktop& d);
 // The message for it: the mate and stalemate texts are the ones the computer announces its own
