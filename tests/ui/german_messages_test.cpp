@@ -25,6 +25,9 @@ TEST_F(GermanMessagesTest, ReasonsInGerman) {
       {"/tmp/a.txt: only 30 of 65 lines", "/tmp/a.txt: nur 30 von 65 Zeilen"},
       {"cannot open /tmp/b.txt: Permission denied", "/tmp/b.txt kann nicht geöffnet werden: Zugriff verweigert"},
       {"/tmp/c.txt: white must have exactly one king", "/tmp/c.txt: Weiß muss genau einen König haben"},
+      {"cannot move /a/x.pgn to /a/fertig/x.pgn: Read-only file system",
+       "/a/x.pgn kann nicht nach /a/fertig/x.pgn verschoben werden: Dateisystem nur lesbar"},
+      {"Der Ordner \"f\" ist nicht beschreibbar: Permission denied", "Der Ordner \"f\" ist nicht beschreibbar: Zugriff verweigert"},
       {"FEN tag: side to move must be 'w' or 'b', not 'x'", "FEN-Tag: die Seite am Zug muss 'w' oder 'b' sein, nicht 'x'"},
   };
   for (const Case& c : cases) EXPECT_EQ(GermanReason(c.English), c.German);

@@ -52,6 +52,9 @@ const std::vector<Rule>& Rules() {
         {R"((.*), line (\d+): (-?\d+) is no piece code)", "$1, Zeile $2: $3 ist kein Figurencode"},
         {R"((.*), line 65: side to move must be 0 or 1, not (-?\d+))",
          "$1, Zeile 65: die Seite am Zug muss 0 oder 1 sein, nicht $2"},
+        {R"(cannot move (.*) to (.*): (.*))", "$1 kann nicht nach $2 verschoben werden: $3"},
+        {R"(move (\d+) \((\w+)\) is not legal)", "Zug $1 ($2) ist nicht erlaubt"},
+        {R"(move (\d+) \((\w+)\) could not be played)", "Zug $1 ($2) konnte nicht gespielt werden"},
         // The system's own words.
         {R"(Permission denied)", "Zugriff verweigert"},
         {R"(No such file or directory)", "Datei oder Ordner nicht gefunden"},

@@ -3,6 +3,7 @@
 #include "book/book.h"
 #include "book/book_listing.h"
 #include "files/book_builder.h"
+#include "ui/board/reasons.h"
 #include "ui/state/desktop.h"
 #include "ui/windows/list_keys.h"
 
@@ -89,10 +90,10 @@ void BookBuilderCommand(Desktop& d) {
       return;
     case BookAddOutcome::CannotRead:
     case BookAddOutcome::CannotMove:
-      d.Ui.MessageBox("info", r.Detail + ": die PGN Datei bleibt, wo sie ist, nichts wurde ins Buch aufgenommen.");
+      d.Ui.MessageBox("info", GermanReason(r.Detail) + ": die PGN Datei bleibt, wo sie ist, nichts wurde ins Buch aufgenommen.");
       return;
     case BookAddOutcome::CannotWrite:
-      d.Ui.MessageBox("info", "Das Buch konnte nicht geschrieben werden: " + r.Detail +
+      d.Ui.MessageBox("info", "Das Buch konnte nicht geschrieben werden: " + GermanReason(r.Detail) +
                                   "\nDas Buch ist unverändert, die PGN Datei bleibt, wo sie ist.");
       return;
   }

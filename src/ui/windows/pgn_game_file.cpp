@@ -6,6 +6,7 @@
 #include "files/pgn_writer.h"
 #include "files/position_file.h"
 #include "files/safe_file.h"
+#include "ui/board/reasons.h"
 #include "ui/game/game_end.h"
 #include "ui/game/game_record.h"
 #include "ui/state/desktop.h"
@@ -86,7 +87,7 @@ void SavePgnGame(Desktop& d) {
   const std::string path = WithPgnSuffix(chosen);
   std::string text, error;
   if (!GameAsPgn(d, &text, &error)) {
-    d.Ui.MessageBox("Information", "Die Partie konnte nicht als PGN geschrieben werden: " + error);
+    d.Ui.MessageBox("Information", "Die Partie konnte nicht als PGN geschrieben werden: " + GermanReason(error));
     return;
   }
   bool append = false;
@@ -102,7 +103,7 @@ void SavePgnGame(Desktop& d) {
   const bool written = append ? AppendFileSafely(path, AfterBlankLine(path, text), &error)
                               : ReplaceFileSafely(path, text, &error);
   if (!written)
-    d.Ui.MessageBox("Information", std::string("Konnte Datei nicht Speichern !\n") + error +
+    d.Ui.MessageBox("Information", std::string("Konnte Datei nicht Speichern !\n") + GermanReason(error) +
                                        "\nDie Datei ist unverändert.");
 }
 
