@@ -101,5 +101,25 @@ TEST_F(GateTest, MenusWaitForThePromotionChoice) {
   EXPECT_TRUE(d.Ui.MenuEnabled(MenuNewGame));
 }
 
+// The message at the end of a game is a question of its own too: the menu waits for its OK.
+TEST_F(GateTest, MenusWaitForTheMessage) {
+  Choose(MenuHumanVsHuman);
+  std::string error;
+  ASSERT_TRUE(SetFromFen(*d.Pos, "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", &error));
+  NewGameSetup(d);
+  bool enabled = true;
+  auto* timer = new QTimer(d.Ui.WindowWidget(MainWindow));
+  QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+    if (!d.Ui.WindowExists(SecondWindow) || !d.Ui.GadgetWidget(MessageOkButton)) return;
+    timer->stop();
+    enabled = d.Ui.MenuEnabled(MenuNewGame);
+    Press(MessageOkButton);
+  });
+  timer->start(20);
+  Clicks({"a1", "a8"});
+  EXPECT_FALSE(enabled);
+  EXPECT_TRUE(d.Ui.MenuEnabled(MenuNewGame));
+}
+
 }  // namespace
 }  // namespace zf::ui

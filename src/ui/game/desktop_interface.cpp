@@ -54,7 +54,10 @@ void DesktopInterface::RecordMove(const Move&, std::string_view) { ui::RecordMov
 
 void DesktopInterface::DrawBoard() { ui::DrawBoard(D); }
 
-void DesktopInterface::ShowMessage(std::string_view text) { ui::ShowMessage(D, text); }
+void DesktopInterface::ShowMessage(std::string_view text) {
+  PhaseScope phase(D, GamePhase::Message);
+  ui::ShowMessage(D, text);
+}
 
 void DesktopInterface::Wait(int ms) { D.Ui.Pause(ms); }
 

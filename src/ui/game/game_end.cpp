@@ -4,6 +4,7 @@
 #include "board/legality.h"
 #include "search/search.h"
 #include "ui/board/message_window.h"
+#include "ui/game/gate.h"
 #include "ui/state/desktop.h"
 
 #include <cstdlib>
@@ -89,7 +90,10 @@ bool EndGameIfDecided(Desktop& d, bool announced) {
   if (outcome == GameOutcome::Open) return false;
   // The clocks read it and stand still.
   d.Game.Ended = true;
-  if (!announced) ShowMessage(d, OutcomeText(outcome));
+  if (!announced) {
+    PhaseScope phase(d, GamePhase::Message);
+    ShowMessage(d, OutcomeText(outcome));
+  }
   return true;
 }
 
