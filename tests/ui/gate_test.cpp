@@ -58,9 +58,13 @@ TEST_F(GateTest, RuleTable) {
 TEST_F(GateTest, ThinkingComputerIsNotStoppedByGreyItemsOrListClicks) {
   Clicks({"e2", "e4"});
   ASSERT_EQ(Entries(), 2);
-  d.State.LevelMoveTimeMs = 1500;
+  d.State.LevelMoveTimeMs = 3000;
   bool looked = false;
-  Later(300, [&] {
+  // Once the search has listed a line (a slow sanitised build needs a while for its first one).
+  auto* timer = new QTimer(d.Ui.WindowWidget(MainWindow));
+  QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+    if (d.Game.Phase != GamePhase::Thinking || d.Ui.RowCount(SearchInfoList) == 0) return;
+    timer->stop();
     looked = true;
     for (int item : {MenuCopyFen, MenuSavePgn, MenuOpenPgnGame, MenuPasteFen, MenuNewGame})
       EXPECT_FALSE(d.Ui.MenuEnabled(item)) << item;
@@ -70,6 +74,7 @@ TEST_F(GateTest, ThinkingComputerIsNotStoppedByGreyItemsOrListClicks) {
     ClickRow(MoveListGadget, 0);
     ClickRow(SearchInfoList, 0);
   });
+  timer->start(20);
   Choose(MenuComputerMove);
   Settle();
   EXPECT_TRUE(looked);
