@@ -9,7 +9,6 @@
 #include "ui/windows/book_windows.h"
 
 #include <QApplication>
-#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -37,8 +36,8 @@ int main(int argc, char** argv) {
   const long startKb = zf::bench::ResidentKb(), startPeakKb = zf::bench::PeakKb();
 
   zf::bench::Clock::time_point start, shown, drawn;
-  double worstPage = 0, totalPages = 0;
-  int pages = 0, rows = 0;
+  zf::bench::PageTimes pages;
+  int rows = 0;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* view = qobject_cast<QTableView*>(d.Ui.GadgetWidget(zf::ui::BookListView));
@@ -48,16 +47,7 @@ int main(int argc, char** argv) {
     view->viewport()->repaint();
     drawn = zf::bench::Clock::now();
     rows = view->model()->rowCount();
-    QScrollBar* bar = view->verticalScrollBar();
-    for (int step = 0; step <= 200; ++step) {
-      const auto t = zf::bench::Clock::now();
-      bar->setValue(static_cast<int>(static_cast<long long>(bar->maximum()) * step / 200));
-      view->viewport()->repaint();
-      const double ms = zf::bench::Ms(t, zf::bench::Clock::now());
-      worstPage = std::max(worstPage, ms);
-      totalPages += ms;
-      ++pages;
-    }
+    pages = zf::bench::JumpThroughList(view);
     d.Ui.PostEvent({zf::ui::EventKind::Close, zf::ui::SecondWindow});
   });
   poll.start(1);
@@ -69,7 +59,7 @@ int main(int argc, char** argv) {
   std::printf("until the window is up:         %.0f ms\n", zf::bench::Ms(start, shown));
   std::printf("its first drawing:              %.1f ms\n", zf::bench::Ms(shown, drawn));
   std::printf("a page after a jump:            %.2f ms on average, %.2f ms at most (%d jumps)\n",
-              pages ? totalPages / pages : 0.0, worstPage, pages);
+              pages.Pages ? pages.Total / pages.Pages : 0.0, pages.Worst, pages.Pages);
   std::printf("peak memory:                    %.0f MB (%.0f MB held before the listing, %.0f MB peak at start-up)\n",
               zf::bench::PeakKb() / 1024.0, startKb / 1024.0, startPeakKb / 1024.0);
   std::printf("held after closing:             %.0f MB\n", zf::bench::ResidentKb() / 1024.0);

@@ -5,11 +5,14 @@
 #include "ui/commands/startup.h"
 #include "ui/state/desktop.h"
 
+#include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -49,6 +52,27 @@ inline void StartQuietly(ui::Desktop& d, const QTemporaryDir& folder) {
   options.Folder = folder.path().toStdString();
   options.RaisePriority = false;
   ui::StartUp(d, options);
+}
+
+// Jumps through a whole list as a dragged scroll bar does, each page drawn at once: the worst and
+// the summed milliseconds of a page, and how many were drawn.
+struct PageTimes {
+  double Worst = 0, Total = 0;
+  int Pages = 0;
+};
+inline PageTimes JumpThroughList(QTableView* view) {
+  PageTimes times;
+  QScrollBar* bar = view->verticalScrollBar();
+  for (int step = 0; step <= 200; ++step) {
+    const auto t = Clock::now();
+    bar->setValue(static_cast<int>(static_cast<long long>(bar->maximum()) * step / 200));
+    view->viewport()->repaint();
+    const double ms = Ms(t, Clock::now());
+    times.Worst = std::max(times.Worst, ms);
+    times.Total += ms;
+    ++times.Pages;
+  }
+  return times;
 }
 
 }  // namespace zf::bench

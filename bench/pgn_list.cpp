@@ -9,7 +9,6 @@
 #include "ui/windows/pgn_list.h"
 
 #include <QApplication>
-#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -35,8 +34,7 @@ int main(int argc, char** argv) {
   const long startKb = zf::bench::PeakKb();
 
   zf::bench::Clock::time_point start, shown, drawn;
-  double worstPage = 0, totalPages = 0;
-  int pages = 0;
+  zf::bench::PageTimes pages;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* view = qobject_cast<QTableView*>(d.Ui.GadgetWidget(zf::ui::PgnListView));
@@ -45,17 +43,7 @@ int main(int argc, char** argv) {
     shown = zf::bench::Clock::now();
     view->viewport()->repaint();
     drawn = zf::bench::Clock::now();
-    // Jumps through the whole list as a dragged scroll bar does, each page drawn at once.
-    QScrollBar* bar = view->verticalScrollBar();
-    for (int step = 0; step <= 200; ++step) {
-      const auto t = zf::bench::Clock::now();
-      bar->setValue(static_cast<int>(static_cast<long long>(bar->maximum()) * step / 200));
-      view->viewport()->repaint();
-      const double ms = zf::bench::Ms(t, zf::bench::Clock::now());
-      worstPage = std::max(worstPage, ms);
-      totalPages += ms;
-      ++pages;
-    }
+    pages = zf::bench::JumpThroughList(view);
     d.Ui.PostEvent({zf::ui::EventKind::Close, zf::ui::SecondWindow});
   });
   poll.start(1);
@@ -66,7 +54,7 @@ int main(int argc, char** argv) {
   std::printf("until the list window is up:    %.0f ms\n", zf::bench::Ms(start, shown));
   std::printf("its first drawing:              %.1f ms\n", zf::bench::Ms(shown, drawn));
   std::printf("a page after a jump:            %.2f ms on average, %.2f ms at most (%d jumps)\n",
-              pages ? totalPages / pages : 0.0, worstPage, pages);
+              pages.Pages ? pages.Total / pages.Pages : 0.0, pages.Worst, pages.Pages);
   std::printf("peak memory:                    %.0f MB (%.0f MB before the file)\n", zf::bench::PeakKb() / 1024.0,
               startKb / 1024.0);
   zf::ui::ShutDown(d);

@@ -296,6 +296,17 @@ void BoardView3D::BakeShadows(QOpenGLFramebufferObject& target, const std::vecto
 
 // The still pieces' shadows: each piece's own, stamped where it stands; where two overlap, the
 // darker one, as under one light.
+// One piece's soft footprint through the bound footprint shader.
+void BoardView3D::DrawFootprint(const QMatrix4x4& mvp, int code) {
+  footprintShader_->setUniformValue("mvp", mvp);
+  glBindTexture(GL_TEXTURE_2D, footprints_.at(code)->texture());
+  footprint_.buffer.bind();
+  footprintShader_->enableAttributeArray(0);
+  footprintShader_->setAttributeBuffer(0, GL_FLOAT, 0, 3, 6 * sizeof(float));
+  glDrawArrays(GL_TRIANGLES, 0, footprint_.count);
+  footprint_.buffer.release();
+}
+
 void BoardView3D::StampShadows() {
   stillShadows_->bind();
   glViewport(0, 0, stillShadows_->width(), stillShadows_->height());
@@ -318,13 +329,7 @@ void BoardView3D::StampShadows() {
     if (code == 0 || (animating_ && slides_.count(square))) continue;
     QMatrix4x4 at;
     at.translate(SquareCentre(square));
-    footprintShader_->setUniformValue("mvp", fromAbove * at);
-    glBindTexture(GL_TEXTURE_2D, footprints_.at(code)->texture());
-    footprint_.buffer.bind();
-    footprintShader_->enableAttributeArray(0);
-    footprintShader_->setAttributeBuffer(0, GL_FLOAT, 0, 3, 6 * sizeof(float));
-    glDrawArrays(GL_TRIANGLES, 0, footprint_.count);
-    footprint_.buffer.release();
+    DrawFootprint(fromAbove * at, code);
   }
   footprintShader_->release();
   glBlendEquation(GL_FUNC_ADD);
@@ -595,13 +600,7 @@ void BoardView3D::DrawSliding() {
       QMatrix4x4 model;
       model.translate(foot.x() - kKeyLight.x() / kKeyLight.y() * foot.y(), 0.003f,
                       foot.z() - kKeyLight.z() / kKeyLight.y() * foot.y());
-      footprintShader_->setUniformValue("mvp", Projection() * View() * model);
-      glBindTexture(GL_TEXTURE_2D, footprints_.at(board_.squares[square])->texture());
-      footprint_.buffer.bind();
-      footprintShader_->enableAttributeArray(0);
-      footprintShader_->setAttributeBuffer(0, GL_FLOAT, 0, 3, 6 * sizeof(float));
-      glDrawArrays(GL_TRIANGLES, 0, footprint_.count);
-      footprint_.buffer.release();
+      DrawFootprint(Projection() * View() * model, board_.squares[square]);
     }
     footprintShader_->release();
     glDisable(GL_BLEND);

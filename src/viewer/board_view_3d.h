@@ -111,6 +111,7 @@ class BoardView3D : public QOpenGLWidget, protected QOpenGLExtraFunctions {
   };
   void BakeShadows(QOpenGLFramebufferObject& target, const std::vector<Caster>& casters, float reach);
   void StampShadows();
+  void DrawFootprint(const QMatrix4x4& mvp, int code);
   void PrepareTargets();
   QMatrix4x4 View() const;
   QMatrix4x4 Projection() const;
