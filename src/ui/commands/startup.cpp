@@ -55,6 +55,7 @@ constexpr MenuEntry MenuLayout[] = {
     {MenuSearchExtensions, "Such Erweiterungen", true},
     {MenuUseBook, "Buch benutzen", true},
     {MenuLevel, "Spiel Stufe", false},
+    {MenuChooseEngine, "Engine wählen ...", false},
     {0, "Ansicht", false},
     {Menu3dBoard, "3D-Brett", true},
     {MenuFlipBoard, "Brett drehen", false},
@@ -95,7 +96,7 @@ void CreateMainMenu(Platform& ui) {
     if (!first) ui.AddMenuSeparator();
     ui.AddMenuItem(e.Item, e.Text, e.Check);
     first = false;
-    if (e.Item == MenuLevel) ui.AddMenuSeparator();
+    if (e.Item == MenuChooseEngine) ui.AddMenuSeparator();
   }
 }
 

@@ -18,30 +18,7 @@ void DesktopInterface::EventPoll(Search& search) {
   const auto now = std::chrono::steady_clock::now();
   if (now < NextLook) return;
   NextLook = now + LookPeriod;
-  bool stop = GateViewerInput(D);
-  // A stop for the viewer's input alone leaves no event for the loop to dispatch.
-  if (stop) D.State.Current = {};
-  const Event e = D.Ui.PollEvent();
-  if (e.Kind != EventKind::None) {
-    switch (Judge(D.Game.Phase, Classify(e))) {
-      case Verdict::Take:
-      case Verdict::Stop:
-        // The loop reads the event's fields when the search has ended for it.
-        D.State.Current = e;
-        if (e.Kind == EventKind::Close) D.State.CloseRequested = true;
-        stop = true;
-        break;
-      case Verdict::Collect:
-        D.State.Current = e;
-        CollectBoardInput(D, e);
-        if (D.State.ClickInput.size() < 4) ShowInputMarks(D);
-        // A completed pair is tried at once.
-        stop = stop || D.State.ClickInput.size() >= 4;
-        break;
-      case Verdict::Refuse:
-        break;
-    }
-  }
+  const bool stop = InputWhileSearching(D, D.Ui.PollEvent());
   if (stop) {
     search.PendingEvent = 1;
     search.StopSearch = 1;

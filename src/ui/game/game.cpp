@@ -7,6 +7,7 @@
 #include "ui/board/move_list.h"
 #include "ui/board/search_info.h"
 #include "ui/game/clocks.h"
+#include "ui/game/external_engine.h"
 #include "ui/game/game_end.h"
 #include "ui/game/gate.h"
 #include "ui/game/promotion_chooser.h"
@@ -183,6 +184,7 @@ void NewGameSetup(Desktop& d, const FirstPositionRights* rights) {
   game.ReplayedMoves.clear();
   game.Ended = false;
   d.Engine->NewGame();
+  ExternalNewGame(d);
   DrawStatically(d);
   LoopHead(d);
 }
@@ -197,11 +199,16 @@ void NewGame(Desktop& d) {
 
 bool AnalysisDue(const Desktop& d) {
   const Search& s = *d.Engine;
-  return AnalysisChecked(d) && !d.Game.Ended && s.IterationScore > -MateRange && s.IterationScore < MateRange &&
-         s.StalemateFound == 0 && s.PendingEvent == 0 && !d.State.CloseRequested;
+  const bool open = AnalysisChecked(d) && !d.Game.Ended && s.PendingEvent == 0 && !d.State.CloseRequested;
+  if (ExternalEngineChosen(d)) return open && d.Engines.AnalysisEnded != PositionCommand(d);
+  return open && s.IterationScore > -MateRange && s.IterationScore < MateRange && s.StalemateFound == 0;
 }
 
 void RunAnalysis(Desktop& d) {
+  if (ExternalEngineChosen(d)) {
+    ExternalAnalysis(d);
+    return;
+  }
   SearchLimits limits = LevelLimits(d);
   limits.MoveTimeMs = AnalysisTimeMs;
   PhaseScope phase(d, GamePhase::Analysing);
@@ -210,6 +217,17 @@ void RunAnalysis(Desktop& d) {
 }
 
 void ComputersTurn(Desktop& d) {
+  if (ExternalEngineChosen(d)) ExternalComputersTurn(d);
+  else OwnComputersTurn(d);
+}
+
+void Hint(Desktop& d) {
+  if (d.Game.Ended || NoMoveLeft(OutcomeOf(d))) return;
+  if (ExternalEngineChosen(d)) ExternalHint(d);
+  else OwnHint(d);
+}
+
+void OwnComputersTurn(Desktop& d) {
   if (d.Game.Ended) return;
   Search& s = *d.Engine;
   const bool analysing = AnalysisChecked(d);
@@ -229,7 +247,7 @@ void ComputersTurn(Desktop& d) {
   }
 }
 
-void Hint(Desktop& d) {
+void OwnHint(Desktop& d) {
   // A decided game has nothing to suggest; the search would only leave its header behind.
   if (d.Game.Ended || NoMoveLeft(OutcomeOf(d))) return;
   SearchLimits limits = LevelLimits(d);

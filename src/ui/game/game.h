@@ -36,13 +36,18 @@ void MoveAttempt(Desktop& d);
 // A legal move of the side to move, entered by the user (clicked or typed; a promotion with its
 // piece): played, recorded, shown, the end of the game looked for, then the computer's turn.
 void PlayEnteredMove(Desktop& d, const Move& m);
-// The computer moves for the side to move (nothing in two-player mode or once the game ended).
+// The computer moves for the side to move (nothing in two-player mode or once the game ended), by
+// the chosen engine.
 void ComputersTurn(Desktop& d);
 // "Hilfe": the suggested move marked on the board.
 void Hint(Desktop& d);
 // The endless analysis, when it is due, until an input ends it.
 bool AnalysisDue(const Desktop& d);
 void RunAnalysis(Desktop& d);
+// The same by the program's own engine, whichever is chosen: it takes over from an external
+// engine that fails.
+void OwnComputersTurn(Desktop& d);
+void OwnHint(Desktop& d);
 
 // The drawing's from and to squares are also what the move generation reads for en passant: after
 // a drawing of something else they name the game's last move again.

@@ -1,5 +1,6 @@
 #include "ui/game/gate.h"
 
+#include "ui/board/board_view.h"
 #include "ui/link/viewer_link.h"
 #include "ui/state/desktop.h"
 
@@ -23,6 +24,7 @@ constexpr MenuRule MenuRules[] = {
     {MenuLevel, false},         {MenuFlipBoard, false},       {MenuPgnList, false},
     {MenuStop, true},           {MenuUseBook, true},          {MenuCopyFen, false},
     {MenuPasteFen, false},      {MenuSavePgn, false},         {MenuOpenPgnGame, false},
+    {MenuChooseEngine, false},
 };
 
 bool AllowedWhileThinking(int item) {
@@ -154,5 +156,29 @@ void EnterPhase(Desktop& d, GamePhase phase) {
 PhaseScope::PhaseScope(Desktop& d, GamePhase phase) : D(d), Before(d.Game.Phase) { EnterPhase(d, phase); }
 
 PhaseScope::~PhaseScope() { EnterPhase(D, Before); }
+
+bool InputWhileSearching(Desktop& d, const Event& e) {
+  bool stop = GateViewerInput(d);
+  // A stop for the viewer's input alone leaves no event for the loop to dispatch.
+  if (stop) d.State.Current = {};
+  if (e.Kind == EventKind::None) return stop;
+  switch (Judge(d.Game.Phase, Classify(e))) {
+    case Verdict::Take:
+    case Verdict::Stop:
+      // The loop reads the event's fields when the search has ended for it.
+      d.State.Current = e;
+      if (e.Kind == EventKind::Close) d.State.CloseRequested = true;
+      return true;
+    case Verdict::Collect:
+      d.State.Current = e;
+      CollectBoardInput(d, e);
+      if (d.State.ClickInput.size() < 4) ShowInputMarks(d);
+      // A completed pair is tried at once.
+      return stop || d.State.ClickInput.size() >= 4;
+    case Verdict::Refuse:
+      break;
+  }
+  return stop;
+}
 
 }  // namespace zf::ui

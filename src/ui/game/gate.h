@@ -47,6 +47,12 @@ bool MenuAllowed(GamePhase phase, int item);
 // or when it stops the search; the rest is dropped. True when the running search must stop.
 bool GateViewerInput(Desktop& d);
 
+// What the window system and the 3D viewer sent while a search runs (the program's own or an
+// external engine's), judged in the current phase: a taken or stopping event is kept in
+// State.Current for the loop, a click collected into the move being entered. True when the
+// running search must stop.
+bool InputWhileSearching(Desktop& d, const Event& e);
+
 // The phase changes here only: the menu's enabled marks follow it.
 void EnterPhase(Desktop& d, GamePhase phase);
 

@@ -7,6 +7,7 @@
 #include "files/pgn_index.h"
 #include "search/search.h"
 #include "ui/platform/platform.h"
+#include "ui/state/engine_choice.h"
 #include "ui/state/game_state.h"
 #include "ui/state/ui_state.h"
 
@@ -64,6 +65,7 @@ enum : int {
   MenuOpenPgnGame = 22,
   MenuCopyFen = 19,
   MenuPasteFen = 20,
+  MenuChooseEngine = 23,
 };
 
 constexpr Rgb WindowColour{230, 230, 230};
@@ -72,6 +74,7 @@ constexpr int ClockFont = 100;
 constexpr const char* ClockFontFamily = "Liberation Sans";
 
 class ViewerLink;
+class UciEngine;
 
 struct Desktop {
   Platform Ui;  // needs the QApplication
@@ -85,6 +88,8 @@ struct Desktop {
   std::string PgnFile;  // its path: "+" moves it into "fertig"
   bool Running = false;
   std::shared_ptr<ViewerLink> Viewer;  // the 3D board link, with its reading thread
+  EngineState Engines;                 // which engine plays
+  std::shared_ptr<UciEngine> External;  // the chosen external engine while it runs
 };
 
 }  // namespace zf::ui
