@@ -7,9 +7,10 @@ set -euo pipefail
 # plugin needs no more: libqt6gui6 brings its X libraries. xdotool: the test that plays through the
 # 3D viewer clicks into it as a user would, through the X server. qt6-translations-l10n: Qt's own
 # dialogs in German. desktop-file-utils, appstream and dpkg-dev: the install test validates the
-# desktop entry and the metadata, and builds the Debian package.
+# desktop entry and the metadata, and builds the Debian package. stockfish: the tests play
+# against a real external UCI engine (it lands in /usr/games).
 packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev qt6-base-dev qt6-qpa-plugins libqt6opengl6-dev libpcre2-dev
-  qt6-translations-l10n desktop-file-utils appstream dpkg-dev fonts-dejavu-core fonts-freefont-ttf fonts-liberation xvfb xauth xdotool)
+  qt6-translations-l10n desktop-file-utils appstream dpkg-dev stockfish fonts-dejavu-core fonts-freefont-ttf fonts-liberation xvfb xauth xdotool)
 if [ "${1:-}" = --fuzz ]; then
   shift
   # libFuzzer's runtime is in libclang-rt-14-dev, which clang only recommends.
