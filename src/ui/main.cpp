@@ -6,6 +6,7 @@
 #include "ui/commands/installed.h"
 #include "ui/commands/startup.h"
 #include "ui/state/desktop.h"
+#include "ui/windows/engine_settings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -135,12 +136,14 @@ int main(int argc, char** argv) {
   }
   zf::ui::StartOptions options;
   if (!PlaceOfTheInstallation(&options)) return 1;
+  options.EngineSettings = zf::ui::DefaultEngineSettingsFile();
   zf::ui::Desktop desktop;
   zf::ui::StartUp(desktop, options);
   if (showPaths) {
     // Where it keeps and finds its files, for the user and for the install test.
-    std::printf("Ordner: %s\nBuch: %s\n3D-Brett: %s\n", desktop.State.StartFolder.c_str(),
-                desktop.Engine->BookPath.c_str(), desktop.State.ViewerProgram.c_str());
+    std::printf("Ordner: %s\nBuch: %s\n3D-Brett: %s\nEngines: %s\n", desktop.State.StartFolder.c_str(),
+                desktop.Engine->BookPath.c_str(), desktop.State.ViewerProgram.c_str(),
+                desktop.Engines.SettingsFile.c_str());
     zf::ui::ShutDown(desktop);
     return 0;
   }

@@ -8,6 +8,7 @@
 #include "ui/game/gate.h"
 #include "ui/state/desktop.h"
 #include "ui/windows/book_windows.h"
+#include "ui/windows/engine_dialog.h"
 #include "ui/windows/fen_clipboard.h"
 #include "ui/windows/level_dialog.h"
 #include "ui/windows/move_entry.h"
@@ -53,6 +54,9 @@ void DispatchMenu(Desktop& d, int item) {
       break;
     case MenuLevel:
       LevelCommand(d);
+      break;
+    case MenuChooseEngine:
+      ChooseEngineCommand(d);
       break;
     case MenuPgnList:
       PgnListCommand(d);

@@ -8,10 +8,12 @@
 #include "ui/commands/viewer_commands.h"
 #include "ui/game/clocks.h"
 #include "ui/game/desktop_interface.h"
+#include "ui/game/external_engine.h"
 #include "ui/game/game.h"
 #include "ui/game/gate.h"
 #include "ui/link/viewer_link.h"
 #include "ui/state/desktop.h"
+#include "ui/windows/engine_settings.h"
 #include "ui/windows/move_entry.h"
 
 #include <QAbstractScrollArea>
@@ -159,6 +161,8 @@ void StartUp(Desktop& d, const StartOptions& options) {
   d.State.ViewerProgram = options.Viewer.empty()
                               ? (std::filesystem::path(d.State.StartFolder) / ViewerProgramPath).string()
                               : options.Viewer;
+  d.Engines.SettingsFile = options.EngineSettings;
+  LoadEngineSettings(d.Engines);
 
   for (int i = 0; i < 12; ++i) d.Images[i] = QImage(assets::ButtonPieces[i]);
 
@@ -226,6 +230,7 @@ void StartUp(Desktop& d, const StartOptions& options) {
 void ShutDown(Desktop& d) {
   d.Running = false;
   StopViewerLink(d);
+  StopExternalEngine(d);
   d.Ui.CloseScreen();
   for (int sprite = 0; sprite <= BareBoard; ++sprite) d.Ui.FreeSprite(sprite);
   for (QImage& image : d.Images) image = QImage();

@@ -15,6 +15,8 @@ struct StartOptions {
   int64_t TableEntries = DefaultTableEntries;
   bool RaisePriority = true;
   std::string Viewer;  // empty: 3d-gfx/divuvu-3d-i of the folder
+  // The engine choice kept between runs; empty: the program's own engine, nothing kept.
+  std::string EngineSettings;
 };
 
 // The start-up sequence, once, before any event is taken; it ends with a new game on the initial

@@ -41,6 +41,10 @@ enum : int {
   BookListView = 100,  // the book lister's window has no progress bar
   PgnListView = 110,
   MessageText = 101,
+  EngineListGadget = 130,
+  EngineOkButton = 131,
+  EngineCancelButton = 132,
+  EngineAddButton = 133,
   MessageOkButton = 102,
 };
 enum : int {

@@ -18,6 +18,8 @@ struct EngineChoice {
 
 struct EngineState {
   EngineChoice Chosen;
+  // Every engine the user gave values to, with them: an engine chosen again gets them back.
+  std::vector<EngineChoice> Configured;
   // Executables the user added to the dialog's list beyond those found on the machine.
   std::vector<std::string> Added;
   // The INI file the choice, the added engines and every engine's option values are kept in;
