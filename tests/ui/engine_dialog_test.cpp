@@ -90,6 +90,7 @@ TEST_F(EngineDialogTest, ShowsTheEnginesNameAuthorAndOptionsAndKeepsTheChosenVal
         ASSERT_NE(Find<QSpinBox>("option:Skill Level"), nullptr);
         Find<QSpinBox>("option:Skill Level")->setValue(5);
         Find<QCheckBox>("option:UCI_ShowWDL")->setChecked(true);
+        d.Ui.WindowWidget(SecondWindow)->grab().save(QStringLiteral(ZF_SCREENSHOT_DIR "/engine_dialog.png"));
         Click("engineOk");
       }),
   });
