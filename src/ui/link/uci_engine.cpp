@@ -75,6 +75,12 @@ void UciEngine::Go(const std::string& position, const std::string& go) {
   thinking_ = true;
   Send(position);
   Send(go);
+  goSentAt_ = std::chrono::steady_clock::now();
+}
+
+void UciEngine::StopThinking() {
+  Send("stop");
+  stopSentAt_ = std::chrono::steady_clock::now();
 }
 
 bool UciEngine::TakeInfo(UciInfo* info) {
@@ -139,6 +145,7 @@ void UciEngine::TakeLine(std::string_view line) {
   if (!thinking_) return;
   if (auto best = ParseBestMoveLine(line)) {
     bestMove_ = std::move(*best);
+    bestMoveAt_ = std::chrono::steady_clock::now();
     thinking_ = false;
     return;
   }

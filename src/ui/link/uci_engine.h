@@ -49,7 +49,7 @@ class UciEngine {
 
   // A search: the position and the go command; earlier answers are forgotten.
   void Go(const std::string& position, const std::string& go);
-  void StopThinking() { Send("stop"); }
+  void StopThinking();
   bool Thinking() const { return thinking_; }
   // The move of "bestmove" once it came for the last Go.
   const std::optional<std::string>& BestMove() const { return bestMove_; }
@@ -57,6 +57,11 @@ class UciEngine {
   bool TakeInfo(UciInfo* info);
   // Lines read since the start, for the curious and for tests.
   int64_t LinesRead() const { return linesRead_; }
+  // When the last "go" and "stop" went out and the last "bestmove" came in: the benchmark's marks.
+  using TimePoint = std::chrono::steady_clock::time_point;
+  TimePoint GoSentAt() const { return goSentAt_; }
+  TimePoint StopSentAt() const { return stopSentAt_; }
+  TimePoint BestMoveAt() const { return bestMoveAt_; }
 
  private:
   void ReadOutput();
@@ -74,6 +79,7 @@ class UciEngine {
   std::optional<std::string> bestMove_;
   std::optional<UciInfo> info_;
   int64_t linesRead_ = 0;
+  TimePoint goSentAt_{}, stopSentAt_{}, bestMoveAt_{};
 };
 
 }  // namespace zf::ui
