@@ -337,6 +337,28 @@ TEST_F(ExternalEngineTest, StopToAnEngineThatIgnoresItPlaysNothing) {
   EXPECT_EQ(d.Pos->SideToMove, Black);
 }
 
+// An engine flooding its output while it analyses: the window still takes the user's uncheck, and
+// an engine that then ignores "stop" is given up after the grace, the game untouched.
+TEST_F(ExternalEngineTest, FloodingAnalysisStillTakesTheUncheck) {
+  ChooseScripted({"endless"});
+  d.Engines.GraceMs = 300;
+  Choose(MenuHumanVsHuman);
+  Choose(MenuAnalysis);
+  bool shown = false;
+  When([this] { return d.Game.Phase == GamePhase::Analysing && InfoShown(); }, [&] {
+    shown = true;
+    Choose(MenuAnalysis);
+  });
+  for (int round = 0; round < 20 && (d.Ui.PendingEvents() > 0 || d.Ui.MenuChecked(MenuAnalysis)); ++round)
+    ASSERT_TRUE(RunRound(d));
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(d.Ui.MenuChecked(MenuAnalysis));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("„stop“"), std::string::npos) << messages[0];
+  EXPECT_EQ(Entries(), 0);
+  EXPECT_EQ(d.External, nullptr);
+}
+
 // Engines failing in every way: each says so in German, the program's own engine makes the move
 // the engine owed, and after the second failure in a row the own engine plays on.
 struct Failure {
