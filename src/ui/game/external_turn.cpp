@@ -28,7 +28,8 @@ constexpr int WaitSliceMs = 5;
 constexpr milliseconds InfoPeriod{250};
 constexpr int HintTimeMs = 1000;
 
-enum class Answer { Move, Stopped, Failed };
+// FailedAfterStop: the user's input stopped the search and the engine failed to answer the stop.
+enum class Answer { Move, Stopped, Failed, FailedAfterStop };
 
 // Shows the newest line when its time has come: a new block for a new depth or first move.
 class InfoShown {
@@ -81,13 +82,14 @@ Answer Think(Desktop& d, const GoOrder& order, bool endless) {
     shown.Offer(d, e, false);
   }
   shown.Offer(d, e, true);
-  if (e.Failed()) return Answer::Failed;
+  if (e.Failed()) return stopped ? Answer::FailedAfterStop : Answer::Failed;
   return stopped ? Answer::Stopped : Answer::Move;
 }
 
 // What went wrong, in German, and who plays on: the engine is started afresh for the next search,
-// after a second failure in a row the program's own engine plays on.
-void EngineFailed(Desktop& d, const std::string& why) {
+// after a second failure in a row the program's own engine plays on. `why` by value: it is often
+// the engine's own failure text, gone with the engine.
+void EngineFailed(Desktop& d, std::string why) {
   const std::string name = d.Engines.Chosen.Name.empty() ? d.Engines.Chosen.Program : d.Engines.Chosen.Name;
   StopExternalEngine(d);
   std::string text = why;
@@ -122,7 +124,7 @@ bool LegalMoveOf(Desktop& d, const std::string& text, Move* found) {
 
 // Failed, or the move the engine answered with, legal: false after saying what went wrong.
 bool TakeAnswer(Desktop& d, Answer a, Move* m) {
-  if (a == Answer::Failed) {
+  if (a == Answer::Failed || a == Answer::FailedAfterStop) {
     EngineFailed(d, d.External->Failure());
     return false;
   }
@@ -164,13 +166,16 @@ void ExternalComputersTurn(Desktop& d) {
   if (a == Answer::Stopped) return;
   Move m;
   if (!TakeAnswer(d, a, &m)) {
-    OwnComputersTurn(d);
+    // A stop the engine left unanswered is still the user's: no move for it from anyone.
+    if (a != Answer::FailedAfterStop) OwnComputersTurn(d);
     return;
   }
   PlayEngineMove(d, m);
 }
 
 void ExternalHint(Desktop& d) {
+  // As with the own engine: between two people there is no hint.
+  if (d.Engine->HumanVsHuman == 1) return;
   if (!EngineReady(d)) {
     OwnHint(d);
     return;
@@ -186,7 +191,7 @@ void ExternalHint(Desktop& d) {
   if (a == Answer::Stopped) return;
   Move m;
   if (!TakeAnswer(d, a, &m)) {
-    OwnHint(d);
+    if (a != Answer::FailedAfterStop) OwnHint(d);
     return;
   }
   DrawMarkedMove(d, m.From, m.To);
@@ -201,7 +206,7 @@ void ExternalAnalysis(Desktop& d) {
     PhaseScope phase(d, GamePhase::Analysing);
     a = Think(d, order, true);
   }
-  if (a == Answer::Failed) EngineFailed(d, d.External->Failure());
+  if (a == Answer::Failed || a == Answer::FailedAfterStop) EngineFailed(d, d.External->Failure());
   // An engine that ends an endless analysis by itself has nothing more to say here.
   if (a == Answer::Move) d.Engines.AnalysisEnded = PositionCommand(d);
 }

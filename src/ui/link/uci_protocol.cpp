@@ -1,6 +1,8 @@
 #include "ui/link/uci_protocol.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 
 namespace zf::ui {
 namespace {
@@ -22,6 +24,14 @@ template <typename T>
 bool Number(std::string_view word, T* value) {
   const auto r = std::from_chars(word.data(), word.data() + word.size(), *value);
   return r.ec == std::errc() && r.ptr == word.data() + word.size();
+}
+
+// A spin's bound, held to an int: engines give "max" as 2^32 or more for the hash size, and the
+// option must not be lost for it.
+int Bounded(std::string_view word, int otherwise) {
+  int64_t value = 0;
+  if (!Number(word, &value)) return otherwise;
+  return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
 }
 
 // The words from `from` up to the first of `stops` (or the end), joined by one blank.
@@ -82,8 +92,8 @@ std::optional<UciOption> ParseOptionLine(std::string_view line) {
     const std::string_view key = w[i++];
     const auto value = Join(w, i, {"default", "min", "max", "var"});
     if (key == "default") o.Default = value == "<empty>" ? "" : value;
-    else if (key == "min") Number(std::string_view(value), &o.Min);
-    else if (key == "max") Number(std::string_view(value), &o.Max);
+    else if (key == "min") o.Min = Bounded(value, o.Min);
+    else if (key == "max") o.Max = Bounded(value, o.Max);
     else if (key == "var") o.Choices.push_back(value);
   }
   if (o.Type == UciOption::Kind::Spin && o.Max < o.Min) return std::nullopt;
