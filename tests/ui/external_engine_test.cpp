@@ -257,6 +257,13 @@ TEST_F(ExternalEngineTest, EngineHearsTheLevelInTheGame) {
                                   [](const std::string& l) { return l.rfind("go wtime ", 0) == 0; });
   EXPECT_TRUE(clocks);
   EXPECT_TRUE(messages.empty()) << messages.front();
+  // A new game is news to the running engine.
+  EXPECT_FALSE(Has(EngineHeard(), "ucinewgame"));
+  Choose(MenuNewGame);
+  Settle();
+  // The engine writes down what it read in its own time.
+  for (int wait = 0; wait < 500 && !Has(EngineHeard(), "ucinewgame"); ++wait) d.Ui.Pause(10);
+  EXPECT_TRUE(Has(EngineHeard(), "ucinewgame"));
 }
 
 // The position goes from the game's first position with the moves up to the board: after take-back
