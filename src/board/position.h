@@ -168,6 +168,8 @@ struct Position {
   void GenerateWhiteMoves();
   void GenerateBlackMoves();
   inline void PickNextMove();
+  // Makes m the move of the ply, as a pick does.
+  inline void SetPlyMove(StoredMove m);
   // The key index (PlyHashIndex) the move the next pick takes would give, for an early look into
   // the tables; special moves count as plain ones there. -1 when no move is left.
   int NextPickHashIndex() const;
@@ -255,7 +257,11 @@ inline void Position::PickNextMove() {
   if (bucket == BucketCount) return;  // misuse: nothing left to pick
   const int top = BucketTop[ply][bucket]--;
   if (top - 1 <= ListBase) BucketMask[ply] = mask & ~(1u << bucket);
-  const StoredMove m = MoveStore[bucket][top];
+  SetPlyMove(MoveStore[bucket][top]);
+}
+
+inline void Position::SetPlyMove(StoredMove m) {
+  const int ply = Ply;
   const int from = m.From, to = m.To, kind = m.Kind;
   const int moved = Board[from], captured = kind == KindEnPassant ? 0 : Board[to];
   MoveFrom = from;
