@@ -170,9 +170,10 @@ struct Position {
   inline void PickNextMove();
   // Makes m the move of the ply, as a pick does.
   inline void SetPlyMove(StoredMove m);
-  // The key index (PlyHashIndex) the move the next pick takes would give, for an early look into
-  // the tables; special moves count as plain ones there. -1 when no move is left.
-  int NextPickHashIndex() const;
+  // The key index (PlyHashIndex) the move the next pick takes would give, or with `later` the move
+  // that many picks after it, for an early look into the tables; special moves count as plain
+  // ones there. -1 when no such move is left.
+  int NextPickHashIndex(int later = 0) const;
 
   // Castling-path tests; the king already stands on its target square.
   void WhiteShortCastlingAttacked();

@@ -257,6 +257,7 @@ void Search::FullNode() {
   if (GenerateOrRefute<Side>(ply)) return leave();
   TableEntry* const replies = Side == White ? TableBlackToMove : TableWhiteToMove;
   if (const int first = p.NextPickHashIndex(); first >= 0) __builtin_prefetch(&replies[first & TableMask]);
+  if (const int second = p.NextPickHashIndex(1); second >= 0) __builtin_prefetch(&replies[second & TableMask]);
   if (NullMoveCuts<Side>(ply)) return leave();
 
   const int inCheck = p.PlyGivesCheck[ply - 1];
@@ -270,9 +271,10 @@ void Search::FullNode() {
     PlyAlpha[ply] = Alpha;
     PlyBeta[ply] = Beta;
     p.PickNextMove();
-    // The reply's table entry of the next move is wanted after this move's search; a table
-    // entry is rarely in the cache, so ask for it now.
-    if (const int next = p.NextPickHashIndex(); next >= 0) __builtin_prefetch(&replies[next & TableMask]);
+    // The reply's table entry of the move after next is wanted once two moves are searched; a
+    // table entry is rarely in the cache, and most searches here are too short to hide a load
+    // asked for one move ahead, so ask for it now.
+    if (const int later = p.NextPickHashIndex(1); later >= 0) __builtin_prefetch(&replies[later & TableMask]);
     // A root move left out by the front end is skipped; it is not illegal, so no false stalemate.
     if (ply == 2 && RootFilterCount > 0 && !RootMoveAllowed()) continue;
     // Castling out of check is never legal, and the refutation by the reply's moves misses a pawn
