@@ -284,11 +284,16 @@ void Position::GenerateKingCaptureFlag() {
 void Position::GenerateWhiteMoves() { Generate<White>(); }
 void Position::GenerateBlackMoves() { Generate<Black>(); }
 
-int Position::NextPickHashIndex() const {
-  const uint32_t mask = BucketMask[Ply];
+int Position::NextPickHashIndex(int later) const {
+  uint32_t mask = BucketMask[Ply];
+  for (; mask != 0; mask &= mask - 1) {
+    const int inBucket = BucketTop[Ply][__builtin_ctz(mask)] - ListBase;
+    if (later < inBucket) break;
+    later -= inBucket;
+  }
   if (mask == 0) return -1;
   const int bucket = __builtin_ctz(mask);
-  const StoredMove m = MoveStore[bucket][BucketTop[Ply][bucket]];
+  const StoredMove m = MoveStore[bucket][BucketTop[Ply][bucket] - later];
   const int moved = Board[m.From];
   const uint64_t key = PieceKeys[KeyRow[moved] + m.From] ^ PieceKeys[KeyRow[Board[m.To]] + m.To] ^
                        PieceKeys[KeyRow[moved] + m.To];

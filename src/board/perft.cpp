@@ -1,5 +1,6 @@
 #include "board/perft.h"
 
+#include "board/leaf_verdict.h"
 #include "board/make_move.h"
 
 namespace zf {
@@ -47,8 +48,35 @@ bool EnterReply(Position& pos, bool leaf) {
   return !CastlingPathAttacked<Side>(pos, kind);
 }
 
+// The last level: the generated moves are counted, and only those whose legality the board does
+// not tell at once are made and tested.
+template <int Side>
+uint64_t CountLeaves(Position& pos) {
+  const LeafVerdict<Side> verdict(pos);
+  const int ply = pos.Ply;
+  uint64_t total = 0;
+  for (uint32_t mask = pos.BucketMask[ply]; mask != 0; mask &= mask - 1) {
+    const int bucket = __builtin_ctz(mask);
+    for (int k = pos.ListBase + 1; k <= pos.BucketTop[ply][bucket]; ++k) {
+      const StoredMove m = pos.MoveStore[bucket][k];
+      const auto v = verdict.Judge(m.From, m.To, m.Kind);
+      if (v != LeafVerdict<Side>::Unsure) {
+        total += v == LeafVerdict<Side>::Legal;
+        continue;
+      }
+      pos.SetPlyMove(m);
+      pos.template MakeMoveFull<Side>();
+      total += EnterReply<Side>(pos, true);
+      pos.LeavePly();
+      pos.template UnmakeMoveFull<Side>();
+    }
+  }
+  return total;
+}
+
 template <int Side>
 uint64_t PerftMoves(Position& pos, int depth, const std::function<void(const Move&, uint64_t)>* perMove) {
+  if (depth <= 1 && !perMove) return CountLeaves<Side>(pos);
   uint64_t total = 0;
   const int count = pos.PlyMoveCount[pos.Ply];
   for (int i = 0; i < count; ++i) {

@@ -168,9 +168,12 @@ struct Position {
   void GenerateWhiteMoves();
   void GenerateBlackMoves();
   inline void PickNextMove();
-  // The key index (PlyHashIndex) the move the next pick takes would give, for an early look into
-  // the tables; special moves count as plain ones there. -1 when no move is left.
-  int NextPickHashIndex() const;
+  // Makes m the move of the ply, as a pick does.
+  inline void SetPlyMove(StoredMove m);
+  // The key index (PlyHashIndex) the move the next pick takes would give, or with `later` the move
+  // that many picks after it, for an early look into the tables; special moves count as plain
+  // ones there. -1 when no such move is left.
+  int NextPickHashIndex(int later = 0) const;
 
   // Castling-path tests; the king already stands on its target square.
   void WhiteShortCastlingAttacked();
@@ -255,7 +258,11 @@ inline void Position::PickNextMove() {
   if (bucket == BucketCount) return;  // misuse: nothing left to pick
   const int top = BucketTop[ply][bucket]--;
   if (top - 1 <= ListBase) BucketMask[ply] = mask & ~(1u << bucket);
-  const StoredMove m = MoveStore[bucket][top];
+  SetPlyMove(MoveStore[bucket][top]);
+}
+
+inline void Position::SetPlyMove(StoredMove m) {
+  const int ply = Ply;
   const int from = m.From, to = m.To, kind = m.Kind;
   const int moved = Board[from], captured = kind == KindEnPassant ? 0 : Board[to];
   MoveFrom = from;

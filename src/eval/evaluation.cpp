@@ -105,40 +105,33 @@ void Evaluator::LoadEvaluationTables() {
 template <int Side>
 int Evaluator::Collect(const Position& pos) {
   constexpr int Sign = Side == White ? 1 : -1;
-  // Counted in locals and stored once at the end: stores through the side data would make the
-  // compiler read the board and the lists again after each one.
+  // Counts in locals, stored once at the end: stores through the side data would make the
+  // compiler read the board and the lists again after each one. The per-file arrays are counted
+  // where they stay, though: copying them, just written one element at a time, in wide loads would
+  // wait for each of those writes.
   const int* __restrict const board = pos.Board;
   const int* __restrict const list = pos.PieceList;
   const int* __restrict const fileOf = pos.SquareFile;
   const int* __restrict const rankOf = pos.SquareRank;
   SideData& __restrict d = Sides[Side];
-  int pawnsOnFile[10] = {}, rooksOnFile[10] = {}, queensOnFile[10] = {};
+  int* const pawnsOnFile = d.PawnsOnFile;
+  int* const rooksOnFile = d.RooksOnFile;
+  int* const queensOnFile = d.QueensOnFile;
+  uint32_t* const pawnRanks = d.PawnRanks;
+  for (int f = 0; f < 10; ++f) pawnsOnFile[f] = rooksOnFile[f] = queensOnFile[f] = 0, pawnRanks[f] = 0;
   int pawns = 0, pieces = 0, bishops = 0, knights = 0, rooks = 0, queens = 0;
   int undevelopedMinors = 0, bishopMobility = 0, kingSquare = 0;
   int score = 0;
-
-  // The ranks of the enemy pawns on each file (bit r for rank r), files 0 and 9 empty: a pawn is
-  // passed when none stands ahead of it on its own or a neighbouring file.
-  uint32_t enemyRanks[10] = {};
-  for (int k = GroupBase(-Sign * WhitePawn), end = k + GroupSize; k < end; ++k) {
-    const int p = list[k];
-    if (p < 0) break;
-    if (p == 0) continue;
-    enemyRanks[fileOf[p]] |= 1u << rankOf[p];
-  }
 
   // Each walk is bounded by the group's size as well as by its end mark.
   for (int k = GroupBase(Sign * WhitePawn), end = k + GroupSize; k < end; ++k) {
     const int p = list[k];
     if (p < 0) break;
     if (p == 0) continue;
-    const int n = ++pawns;
-    d.PawnSquare[n] = p;
-    const int file = fileOf[p], rank = rankOf[p];
+    d.PawnSquare[++pawns] = p;
+    const int file = fileOf[p];
     ++pawnsOnFile[file];
-    const uint32_t near = enemyRanks[file - 1] | enemyRanks[file] | enemyRanks[file + 1];
-    const uint32_t ahead = Side == White ? ~((2u << rank) - 1) : (1u << rank) - 1;
-    d.PassedPawn[n] = (near & ahead) == 0 ? p : 0;
+    pawnRanks[file] |= 1u << rankOf[p];
   }
 
   for (int k = GroupBase(Sign * WhiteRook), end = k + GroupSize; k < end; ++k) {
@@ -191,13 +184,24 @@ int Evaluator::Collect(const Position& pos) {
     break;
   }
 
-  std::memcpy(d.PawnsOnFile, pawnsOnFile, sizeof pawnsOnFile);
-  std::memcpy(d.RooksOnFile, rooksOnFile, sizeof rooksOnFile);
-  std::memcpy(d.QueensOnFile, queensOnFile, sizeof queensOnFile);
   d.Pawns = pawns, d.Pieces = pieces, d.Bishops = bishops, d.Knights = knights, d.Rooks = rooks;
   d.Queens = queens, d.UndevelopedMinors = undevelopedMinors, d.BishopMobility = bishopMobility;
   d.KingSquare = kingSquare;
   return score;
+}
+
+// A pawn is passed when no enemy pawn stands ahead of it on its own or a neighbouring file.
+template <int Side>
+void Evaluator::MarkPassedPawns(const Position& pos) {
+  SideData& d = Sides[Side];
+  const uint32_t* enemyRanks = Sides[1 - Side].PawnRanks;
+  for (int n = 1; n <= d.Pawns; ++n) {
+    const int p = d.PawnSquare[n];
+    const int file = pos.SquareFile[p], rank = pos.SquareRank[p];
+    const uint32_t near = enemyRanks[file - 1] | enemyRanks[file] | enemyRanks[file + 1];
+    const uint32_t ahead = Side == White ? ~((2u << rank) - 1) : (1u << rank) - 1;
+    d.PassedPawn[n] = (near & ahead) == 0 ? p : 0;
+  }
 }
 
 template <int Side, bool EndPhase>
@@ -311,6 +315,8 @@ int Evaluator::Evaluate(Position& pos) {
   int score = pos.PlyMaterial[pos.Ply];
   score += Collect<White>(pos);
   score += Collect<Black>(pos);
+  MarkPassedPawns<White>(pos);
+  MarkPassedPawns<Black>(pos);
 
   if (IsBare<White>() && IsBare<Black>()) {
     // Neither side can mate.

@@ -43,6 +43,8 @@ class Evaluator {
   // 0 and 9 serve as empty neighbours of the a- and h-files.
   struct SideData {
     int PawnsOnFile[10];
+    uint32_t PawnRanks[10];  // bit r for a pawn on rank r of the file
+
     int RooksOnFile[10];
     int QueensOnFile[10];
     int PawnSquare[MaxOfKind + 1];
@@ -63,6 +65,8 @@ class Evaluator {
 
   // Pass 1 for one colour: fills Sides[Side]; returns the terms it scores on the way.
   template <int Side> int Collect(const Position& pos);
+  // Between the passes, once both colours' pawns are known.
+  template <int Side> void MarkPassedPawns(const Position& pos);
   // Pass 2 for one colour, middle-game or end-game rules.
   template <int Side, bool EndPhase> int PhaseTerms(const Position& pos) const;
   // No pawns, rooks or queens and at most one minor piece.

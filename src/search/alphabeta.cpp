@@ -13,6 +13,9 @@ namespace {
 
 #define ZF_INLINE [[gnu::always_inline]] inline
 
+// How many moves ahead of the search the reply's table entry is asked for.
+constexpr int TableAhead = 3;
+
 enum StoreFlag : int8_t { FlagExact = 0, FlagCutoff = 1, FlagFailedLow = -1 };
 
 inline void Store(TableEntry& e, int depth, int8_t flag, int score, uint32_t key) {
@@ -256,7 +259,9 @@ void Search::FullNode() {
   }
   if (GenerateOrRefute<Side>(ply)) return leave();
   TableEntry* const replies = Side == White ? TableBlackToMove : TableWhiteToMove;
-  if (const int first = p.NextPickHashIndex(); first >= 0) __builtin_prefetch(&replies[first & TableMask]);
+  // The first moves' reply entries; each pick then asks for the one TableAhead moves further on.
+  for (int later = 0; later <= TableAhead; ++later)
+    if (const int index = p.NextPickHashIndex(later); index >= 0) __builtin_prefetch(&replies[index & TableMask]);
   if (NullMoveCuts<Side>(ply)) return leave();
 
   const int inCheck = p.PlyGivesCheck[ply - 1];
@@ -270,9 +275,9 @@ void Search::FullNode() {
     PlyAlpha[ply] = Alpha;
     PlyBeta[ply] = Beta;
     p.PickNextMove();
-    // The reply's table entry of the next move is wanted after this move's search; a table
-    // entry is rarely in the cache, so ask for it now.
-    if (const int next = p.NextPickHashIndex(); next >= 0) __builtin_prefetch(&replies[next & TableMask]);
+    // A table entry is rarely in the cache, and most searches near the leaves end too soon to hide
+    // a load asked for one move ahead: ask now for the entry wanted TableAhead moves later.
+    if (const int later = p.NextPickHashIndex(TableAhead); later >= 0) __builtin_prefetch(&replies[later & TableMask]);
     // A root move left out by the front end is skipped; it is not illegal, so no false stalemate.
     if (ply == 2 && RootFilterCount > 0 && !RootMoveAllowed()) continue;
     // Castling out of check is never legal, and the refutation by the reply's moves misses a pawn
