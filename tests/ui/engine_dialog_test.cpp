@@ -2,10 +2,12 @@
 // widgets, a choice and its values kept between runs, and an engine that does not answer.
 #include "desktop_fixture.h"
 
+#include "ui/game/external_engine.h"
 #include "ui/link/uci_engine.h"
 #include "ui/windows/engine_settings.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -151,6 +153,37 @@ TEST_F(EngineDialogTest, AnEngineThatDoesNotAnswerLeavesThePreviousChoice) {
   EXPECT_TRUE(d.Engines.Chosen.Program.empty());
   // The added program stays on offer.
   EXPECT_EQ(d.Engines.Added, std::vector<std::string>{silent});
+}
+
+TEST_F(EngineDialogTest, AnAddedEnginesChoiceIsWhatItHearsWhenItStarts) {
+  const std::string log = Path("engine.log");
+  qputenv("ZF_SCRIPTED_LOG", QByteArray::fromStdString(log));
+  chosenFile = ZF_SCRIPTED_ENGINE;
+  std::vector<std::string> styles;
+  WhileOpen({
+      [&] { Click("engineAdd"); },
+      Asked([&] {
+        auto* style = Find<QComboBox>("option:Style");
+        ASSERT_NE(style, nullptr);
+        for (int i = 0; i < style->count(); ++i) styles.push_back(style->itemText(i).toStdString());
+        style->setCurrentText("Risky");
+        Click("engineOk");
+      }),
+  });
+  Choose(MenuChooseEngine);
+  Settle();
+  EXPECT_EQ(styles, (std::vector<std::string>{"Solid", "Normal", "Risky"}));
+  EXPECT_EQ(d.Engines.Chosen.Name, "Scripted");
+  EXPECT_EQ(Stored(d.Engines.Chosen, "Style"), "Risky");
+  std::string why;
+  ASSERT_TRUE(StartChosenEngine(d, &why)) << why;
+  qunsetenv("ZF_SCRIPTED_LOG");
+  std::ifstream in(log);
+  std::vector<std::string> heard;
+  for (std::string line; std::getline(in, line);) heard.push_back(line);
+  EXPECT_NE(std::find(heard.begin(), heard.end(), "setoption name Style value Risky"), heard.end());
+  // Set before the engine is asked whether it is ready, so before any search.
+  EXPECT_EQ(heard.back(), "isready");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 //   no-uciok     sends its name but never "uciok"
 //   endless      floods info lines on "go", never a bestmove, ignores "stop"
 //   garbage      writes bytes that are no UCI, an overlong line among them, then only reads
-// Every mode offers a "Skill Level" option. Every line read goes to the file named by
+// Every mode offers a "Skill Level" and a "Style" option. Every line read goes to the file named by
 // ZF_SCRIPTED_LOG, if set.
 #include <algorithm>
 #include <csignal>
@@ -33,7 +33,8 @@ void Put(const std::string& text) {
 
 void Hello(bool uciok) {
   Put("id name Scripted\nid author Tests\n"
-      "option name Skill Level type spin default 20 min 0 max 20\n");
+      "option name Skill Level type spin default 20 min 0 max 20\n"
+      "option name Style type combo default Normal var Solid var Normal var Risky\n");
   if (uciok) Put("uciok\n");
 }
 
