@@ -3,6 +3,7 @@
 
 #include "board/legality.h"
 #include "board/position.h"
+#include "board/rays.h"
 #include "board/steps.h"
 
 namespace zf {
@@ -139,13 +140,14 @@ inline void Position::GenerateSliders(AddContext& c, int group, const int* steps
   for (int k = group; PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
     if (s == 0) continue;
+    const int bit = Rays.BitOf[s];
     for (int d = 0; d < stepCount; ++d) {
       const int step = steps[d];
       int t = s + step;
       if (!Captures && c.Quiet) {
         for (; Board[t] == Empty; t += step) AddMove<Side, FlagOnly, ClassPiece, Captures>(c, s, t);
       } else {
-        while (Board[t] == Empty) t += step;
+        t = Rays.CellOf[FirstOccupied(Occupied, DirectionOf(step), bit)];
       }
       if (IsEnemy<Side>(Board[t])) AddMove<Side, FlagOnly, ClassPiece, Captures>(c, s, t);
     }
