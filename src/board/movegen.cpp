@@ -164,7 +164,7 @@ void Position::FlagKingCaptures() {
   const int king = PieceList[GroupBase(Own<Side>(BlackKing))];
   if (king <= 0) return;
   (Side == White ? WhitePieceCount : BlackPieceCount) = PiecesOnBoard[Side];
-  if (!SquareAttackedBy<Side>(Board, king)) return;
+  if (!SquareAttackedBy<Side>(Board, Occupied, king)) return;
   auto hit = [&](int from) {
     (Side == White ? WhiteKingCapture : BlackKingCapture) = 1;
     KingCaptureFrom = from;
@@ -173,9 +173,7 @@ void Position::FlagKingCaptures() {
   auto slides = [&](int from, bool straight) {
     const int step = QueenLineStep(king - from);
     if (step == 0 || IsStraightStep(step) != straight) return false;
-    int t = from + step;
-    while (Board[t] == Empty) t += step;
-    return t == king;
+    return Rays.CellOf[FirstOccupied(Occupied, DirectionOf(step), Rays.BitOf[from])] == king;
   };
   for (int k = GroupBase(Own<Side>(WhitePawn)); PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
