@@ -45,9 +45,12 @@ inline void Position::MakeMoveCore() {
   PieceSlot[to] = movedSlot;
   Board[to] = moved;
   Board[from] = Empty;
-  const uint64_t occupied = Occupied;
+  const uint64_t occupied = Occupied, white = WhiteOccupied;
   PlyOccupied[ply] = occupied;
-  Occupied = (occupied & ~(uint64_t{1} << Rays.BitOf[from])) | uint64_t{1} << Rays.BitOf[to];
+  PlyWhiteOccupied[ply] = white;
+  const uint64_t fromBit = uint64_t{1} << Rays.BitOf[from], toBit = uint64_t{1} << Rays.BitOf[to];
+  Occupied = (occupied & ~fromBit) | toBit;
+  WhiteOccupied = Side == White ? (white & ~fromBit) | toBit : white & ~toBit;
 
   if (kind == KindEnPassant) {
     const int victim = Side == White ? to - RankStep : to + RankStep;
@@ -56,6 +59,7 @@ inline void Position::MakeMoveCore() {
     PlyExtraSlot[ply] = k;
     Board[victim] = Empty;
     Occupied &= ~(uint64_t{1} << Rays.BitOf[victim]);
+    if (Side == Black) WhiteOccupied &= ~(uint64_t{1} << Rays.BitOf[victim]);
     material += PieceValue[Own<Side>(BlackPawn)];
   } else if (kind >= KindPromoteQueen) {
     PieceList[movedSlot] = 0;
@@ -80,6 +84,7 @@ inline void Position::UnmakeMoveCore() {
   const int from = PlyFrom[ply], to = PlyTo[ply], kind = PlyKind[ply], captured = PlyCaptured[ply];
   const int movedSlot = PlyMovedSlot[ply];
   Occupied = PlyOccupied[ply];
+  WhiteOccupied = PlyWhiteOccupied[ply];
   PieceList[movedSlot] = from;
   PieceSlot[from] = movedSlot;
   Board[from] = Board[to];
@@ -132,7 +137,9 @@ inline void Position::MakeMoveFull() {
       PlyExtraSlot[ply] = k;
       Board[corner] = Empty;
       Board[target] = rook;
-      Occupied ^= uint64_t{1} << Rays.BitOf[corner] | uint64_t{1} << Rays.BitOf[target];
+      const uint64_t rookBits = uint64_t{1} << Rays.BitOf[corner] | uint64_t{1} << Rays.BitOf[target];
+      Occupied ^= rookBits;
+      if (Side == White) WhiteOccupied ^= rookBits;
       PlyMaterial[ply] += Side == White ? make_move_terms::CastlingBonus : -make_move_terms::CastlingBonus;
       CastleLost[isShort ? shortFlag : longFlag][ply] = 1;
       XorPiece(rook, corner);

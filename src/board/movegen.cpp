@@ -123,9 +123,13 @@ inline void Position::AddMove(AddContext& c, int from, int to) {
 
 template <int Side, bool FlagOnly, bool Captures>
 inline void Position::GenerateSteppers(AddContext& c, int group, const int* steps, int stepCount) {
+  const uint64_t* const reach = steps == KnightSteps ? Rays.KnightReach : Rays.KingReach;
+  const uint64_t enemies = Side == White ? Occupied & ~WhiteOccupied : WhiteOccupied;
   for (int k = group; PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
     if (s == 0) continue;
+    // Captures only: mostly no enemy piece is in reach, and one look says so.
+    if (Captures && (reach[Rays.BitOf[s]] & enemies) == 0) continue;
     for (int d = 0; d < stepCount; ++d) {
       const int t = s + steps[d];
       const int cell = Board[t];

@@ -57,6 +57,7 @@ struct Position {
   int PieceSlot[BoardCells];
   // Bit b set when the square of bit b (board/rays.h) holds a piece; kept with the piece lists.
   uint64_t Occupied = 0;
+  uint64_t WhiteOccupied = 0;  // the white pieces' bits of Occupied
 
   // Move store: bucket-major, so the moves of one bucket lie together. Each bucket's row is longer
   // by a cache line, which no move uses: rows a multiple of 4 KiB long put the same ply of every
@@ -101,7 +102,9 @@ struct Position {
   int PlyCapturedSlot[PlyCount];
   int PlyExtraSlot[PlyCount];
   int PlyPromotedSlot[PlyCount];
-  uint64_t PlyOccupied[PlyCount];  // Occupied before the move of the ply
+  // Occupied and WhiteOccupied before the move of the ply.
+  uint64_t PlyOccupied[PlyCount];
+  uint64_t PlyWhiteOccupied[PlyCount];
 
   int MoveFrom = 0;
   int MoveTo = 0;

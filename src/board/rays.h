@@ -20,6 +20,9 @@ struct RayTables {
   uint64_t Ray[8][66] = {};
   // [direction][bit + 1]: how many squares Ray holds; -1 for the no-piece entries.
   int Length[8][66] = {};
+  // [bit]: the squares a knight, or a king, on the square reaches.
+  uint64_t KnightReach[64] = {};
+  uint64_t KingReach[64] = {};
 };
 
 constexpr RayTables MakeRayTables() {
@@ -35,6 +38,10 @@ constexpr RayTables MakeRayTables() {
         t.Ray[d][b + 1] |= uint64_t{1} << t.BitOf[u];
         ++t.Length[d][b + 1];
       }
+    for (int d = 0; d < 8; ++d) {
+      if (IsPlayingSquare(s + KnightSteps[d])) t.KnightReach[b] |= uint64_t{1} << t.BitOf[s + KnightSteps[d]];
+      if (IsPlayingSquare(s + QueenSteps[d])) t.KingReach[b] |= uint64_t{1} << t.BitOf[s + QueenSteps[d]];
+    }
   }
   return t;
 }
