@@ -225,10 +225,13 @@ template <int Side, bool FlagOnly, bool Captures>
 inline void Position::GenerateFrom(AddContext& c) {
   constexpr int up = Side == White ? RankStep : -RankStep;
   constexpr int pawn = Own<Side>(WhitePawn);
+  const uint64_t enemies = Side == White ? Occupied & ~WhiteOccupied : WhiteOccupied;
   for (int k = GroupBase(pawn); PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
     if (s == 0) continue;
     const int t = s + up;
+    // Captures only: a pawn short of promotion with nothing to take stores nothing.
+    if (Captures && !OnPromotionRank<Side>(t) && (Rays.PawnReach[Side][Rays.BitOf[s]] & enemies) == 0) continue;
     if (Board[t] == Empty) {
       if (!Captures && c.Quiet) {
         AddMove<Side, FlagOnly, ClassPawn, Captures>(c, s, t);

@@ -23,6 +23,8 @@ struct RayTables {
   // [bit]: the squares a knight, or a king, on the square reaches.
   uint64_t KnightReach[64] = {};
   uint64_t KingReach[64] = {};
+  // [side][bit]: the two squares a pawn of the side on the square captures on.
+  uint64_t PawnReach[2][64] = {};
 };
 
 constexpr RayTables MakeRayTables() {
@@ -42,6 +44,10 @@ constexpr RayTables MakeRayTables() {
       if (IsPlayingSquare(s + KnightSteps[d])) t.KnightReach[b] |= uint64_t{1} << t.BitOf[s + KnightSteps[d]];
       if (IsPlayingSquare(s + QueenSteps[d])) t.KingReach[b] |= uint64_t{1} << t.BitOf[s + QueenSteps[d]];
     }
+    for (int u : {s + 11, s + 13})
+      if (IsPlayingSquare(u)) t.PawnReach[White][b] |= uint64_t{1} << t.BitOf[u];
+    for (int u : {s - 11, s - 13})
+      if (IsPlayingSquare(u)) t.PawnReach[Black][b] |= uint64_t{1} << t.BitOf[u];
   }
   return t;
 }
