@@ -1,5 +1,6 @@
 #pragma once
 #include "board/position.h"
+#include "board/rays.h"
 #include "board/steps.h"
 
 namespace zf {
@@ -29,6 +30,25 @@ inline bool SquareAttackedBy(const int* board, int square) {
     int t = square + step;
     while (board[t] == Empty) t += step;
     if (board[t] == bishop || board[t] == queen) return true;
+  }
+  return false;
+}
+
+// The same with the lines read from the occupancy bits, for the generation's king-capture flag.
+template <int Side>
+inline bool SquareAttackedBy(const int* board, uint64_t occupied, int square) {
+  constexpr int pawnRow = Side == White ? -RankStep : RankStep;
+  constexpr int pawn = Own<Side>(WhitePawn), knight = Own<Side>(WhiteKnight), king = Own<Side>(WhiteKing);
+  constexpr int bishop = Own<Side>(WhiteBishop), rook = Own<Side>(WhiteRook), queen = Own<Side>(WhiteQueen);
+  if (board[square + pawnRow - 1] == pawn || board[square + pawnRow + 1] == pawn) return true;
+  for (int step : KnightSteps)
+    if (board[square + step] == knight) return true;
+  for (int step : QueenSteps)
+    if (board[square + step] == king) return true;
+  const int bit = Rays.BitOf[square];
+  for (int d = 0; d < 8; ++d) {
+    const int t = board[Rays.CellOf[FirstOccupied(occupied, d, bit)]];
+    if (t == queen || t == (d < 4 ? rook : bishop)) return true;
   }
   return false;
 }

@@ -3,6 +3,7 @@
 // call them for every move they try; make_move.cpp holds the named procedures.
 #include "board/key_update.h"
 #include "board/position.h"
+#include "board/rays.h"
 #include "board/steps.h"
 
 namespace zf {
@@ -44,6 +45,12 @@ inline void Position::MakeMoveCore() {
   PieceSlot[to] = movedSlot;
   Board[to] = moved;
   Board[from] = Empty;
+  const uint64_t occupied = Occupied, white = WhiteOccupied;
+  PlyOccupied[ply] = occupied;
+  PlyWhiteOccupied[ply] = white;
+  const uint64_t fromBit = uint64_t{1} << Rays.BitOf[from], toBit = uint64_t{1} << Rays.BitOf[to];
+  Occupied = (occupied & ~fromBit) | toBit;
+  WhiteOccupied = Side == White ? (white & ~fromBit) | toBit : white & ~toBit;
 
   if (kind == KindEnPassant) {
     const int victim = Side == White ? to - RankStep : to + RankStep;
@@ -51,6 +58,8 @@ inline void Position::MakeMoveCore() {
     PieceList[k] = 0;
     PlyExtraSlot[ply] = k;
     Board[victim] = Empty;
+    Occupied &= ~(uint64_t{1} << Rays.BitOf[victim]);
+    if (Side == Black) WhiteOccupied &= ~(uint64_t{1} << Rays.BitOf[victim]);
     material += PieceValue[Own<Side>(BlackPawn)];
   } else if (kind >= KindPromoteQueen) {
     PieceList[movedSlot] = 0;
@@ -74,6 +83,8 @@ inline void Position::UnmakeMoveCore() {
   const int ply = Ply;
   const int from = PlyFrom[ply], to = PlyTo[ply], kind = PlyKind[ply], captured = PlyCaptured[ply];
   const int movedSlot = PlyMovedSlot[ply];
+  Occupied = PlyOccupied[ply];
+  WhiteOccupied = PlyWhiteOccupied[ply];
   PieceList[movedSlot] = from;
   PieceSlot[from] = movedSlot;
   Board[from] = Board[to];
@@ -126,6 +137,9 @@ inline void Position::MakeMoveFull() {
       PlyExtraSlot[ply] = k;
       Board[corner] = Empty;
       Board[target] = rook;
+      const uint64_t rookBits = uint64_t{1} << Rays.BitOf[corner] | uint64_t{1} << Rays.BitOf[target];
+      Occupied ^= rookBits;
+      if (Side == White) WhiteOccupied ^= rookBits;
       PlyMaterial[ply] += Side == White ? make_move_terms::CastlingBonus : -make_move_terms::CastlingBonus;
       CastleLost[isShort ? shortFlag : longFlag][ply] = 1;
       XorPiece(rook, corner);

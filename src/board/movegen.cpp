@@ -3,6 +3,7 @@
 
 #include "board/legality.h"
 #include "board/position.h"
+#include "board/rays.h"
 #include "board/steps.h"
 
 namespace zf {
@@ -122,9 +123,13 @@ inline void Position::AddMove(AddContext& c, int from, int to) {
 
 template <int Side, bool FlagOnly, bool Captures>
 inline void Position::GenerateSteppers(AddContext& c, int group, const int* steps, int stepCount) {
+  const uint64_t* const reach = steps == KnightSteps ? Rays.KnightReach : Rays.KingReach;
+  const uint64_t enemies = Side == White ? Occupied & ~WhiteOccupied : WhiteOccupied;
   for (int k = group; PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
     if (s == 0) continue;
+    // Captures only: mostly no enemy piece is in reach, and one look says so.
+    if (Captures && (reach[Rays.BitOf[s]] & enemies) == 0) continue;
     for (int d = 0; d < stepCount; ++d) {
       const int t = s + steps[d];
       const int cell = Board[t];
@@ -139,13 +144,14 @@ inline void Position::GenerateSliders(AddContext& c, int group, const int* steps
   for (int k = group; PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
     if (s == 0) continue;
+    const int bit = Rays.BitOf[s];
     for (int d = 0; d < stepCount; ++d) {
       const int step = steps[d];
       int t = s + step;
       if (!Captures && c.Quiet) {
         for (; Board[t] == Empty; t += step) AddMove<Side, FlagOnly, ClassPiece, Captures>(c, s, t);
       } else {
-        while (Board[t] == Empty) t += step;
+        t = Rays.CellOf[FirstOccupied(Occupied, DirectionOf(step), bit)];
       }
       if (IsEnemy<Side>(Board[t])) AddMove<Side, FlagOnly, ClassPiece, Captures>(c, s, t);
     }
@@ -162,7 +168,7 @@ void Position::FlagKingCaptures() {
   const int king = PieceList[GroupBase(Own<Side>(BlackKing))];
   if (king <= 0) return;
   (Side == White ? WhitePieceCount : BlackPieceCount) = PiecesOnBoard[Side];
-  if (!SquareAttackedBy<Side>(Board, king)) return;
+  if (!SquareAttackedBy<Side>(Board, Occupied, king)) return;
   auto hit = [&](int from) {
     (Side == White ? WhiteKingCapture : BlackKingCapture) = 1;
     KingCaptureFrom = from;
@@ -171,9 +177,7 @@ void Position::FlagKingCaptures() {
   auto slides = [&](int from, bool straight) {
     const int step = QueenLineStep(king - from);
     if (step == 0 || IsStraightStep(step) != straight) return false;
-    int t = from + step;
-    while (Board[t] == Empty) t += step;
-    return t == king;
+    return Rays.CellOf[FirstOccupied(Occupied, DirectionOf(step), Rays.BitOf[from])] == king;
   };
   for (int k = GroupBase(Own<Side>(WhitePawn)); PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
@@ -221,10 +225,13 @@ template <int Side, bool FlagOnly, bool Captures>
 inline void Position::GenerateFrom(AddContext& c) {
   constexpr int up = Side == White ? RankStep : -RankStep;
   constexpr int pawn = Own<Side>(WhitePawn);
+  const uint64_t enemies = Side == White ? Occupied & ~WhiteOccupied : WhiteOccupied;
   for (int k = GroupBase(pawn); PieceList[k] >= 0; ++k) {
     const int s = PieceList[k];
     if (s == 0) continue;
     const int t = s + up;
+    // Captures only: a pawn short of promotion with nothing to take stores nothing.
+    if (Captures && !OnPromotionRank<Side>(t) && (Rays.PawnReach[Side][Rays.BitOf[s]] & enemies) == 0) continue;
     if (Board[t] == Empty) {
       if (!Captures && c.Quiet) {
         AddMove<Side, FlagOnly, ClassPawn, Captures>(c, s, t);

@@ -1,4 +1,5 @@
 #include "board/position.h"
+#include "board/rays.h"
 
 #include <algorithm>
 #include <array>
@@ -146,9 +147,12 @@ void Position::RebuildPieceLists() {
   for (int code : Codes) std::fill(PieceList + GroupBase(code), PieceList + GroupBase(code) + GroupSize, -1);
   int filled[41] = {};
   PiecesOnBoard[White] = PiecesOnBoard[Black] = 0;
+  Occupied = WhiteOccupied = 0;
   for (int s = A1; s <= H8; ++s) {
     const int code = Board[s];
     if (code == Empty || code == Offboard) continue;
+    Occupied |= uint64_t{1} << Rays.BitOf[s];
+    if (IsWhitePiece(code)) WhiteOccupied |= uint64_t{1} << Rays.BitOf[s];
     // The last slot keeps the end mark; a set-up is checked before it gets here.
     int& n = filled[code + 20];
     if (n < GroupSize - 1) {

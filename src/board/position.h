@@ -55,6 +55,9 @@ struct Position {
   // The slot of PieceList that holds the piece on a square, so that a move finds its slots
   // without walking the group. Only squares with a piece on them have a meaning.
   int PieceSlot[BoardCells];
+  // Bit b set when the square of bit b (board/rays.h) holds a piece; kept with the piece lists.
+  uint64_t Occupied = 0;
+  uint64_t WhiteOccupied = 0;  // the white pieces' bits of Occupied
 
   // Move store: bucket-major, so the moves of one bucket lie together. Each bucket's row is longer
   // by a cache line, which no move uses: rows a multiple of 4 KiB long put the same ply of every
@@ -99,6 +102,9 @@ struct Position {
   int PlyCapturedSlot[PlyCount];
   int PlyExtraSlot[PlyCount];
   int PlyPromotedSlot[PlyCount];
+  // Occupied and WhiteOccupied before the move of the ply.
+  uint64_t PlyOccupied[PlyCount];
+  uint64_t PlyWhiteOccupied[PlyCount];
 
   int MoveFrom = 0;
   int MoveTo = 0;

@@ -1,5 +1,7 @@
 #include "eval/evaluation.h"
 
+#include "board/rays.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -109,10 +111,10 @@ int Evaluator::Collect(const Position& pos) {
   // compiler read the board and the lists again after each one. The per-file arrays are counted
   // where they stay, though: copying them, just written one element at a time, in wide loads would
   // wait for each of those writes.
-  const int* __restrict const board = pos.Board;
   const int* __restrict const list = pos.PieceList;
   const int* __restrict const fileOf = pos.SquareFile;
   const int* __restrict const rankOf = pos.SquareRank;
+  const uint64_t occupied = pos.Occupied;
   SideData& __restrict d = Sides[Side];
   int* const pawnsOnFile = d.PawnsOnFile;
   int* const rooksOnFile = d.RooksOnFile;
@@ -148,9 +150,11 @@ int Evaluator::Collect(const Position& pos) {
     if (p < 0) break;
     if (p == 0) continue;
     if (p == OwnSquare<Side>(2, 0) || p == OwnSquare<Side>(5, 0)) ++undevelopedMinors;
-    // Empty squares up to the first piece or the border on each diagonal.
-    for (const int step : {11, 13, -11, -13})
-      for (int s = p + step; board[s] == Empty; s += step) ++bishopMobility;
+    // Empty squares up to the first piece or the border on each diagonal: the ray's length less
+    // the length of the ray beyond that piece and the piece itself.
+    const int bit = Rays.BitOf[p];
+    for (int d = 4; d < 8; ++d)
+      bishopMobility += Rays.Length[d][bit + 1] - Rays.Length[d][FirstOccupied(occupied, d, bit)] - 1;
     ++pieces;
     d.BishopSquare[++bishops] = p;
   }

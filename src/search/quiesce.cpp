@@ -1,5 +1,6 @@
 // Quiescence search and the gives-check test.
 #include "board/make_move.h"
+#include "board/rays.h"
 #include "board/steps.h"
 #include "search/search.h"
 
@@ -11,8 +12,7 @@ bool Search::Uncovers(int king, int square) const {
   const int d = QueenLineStep(square - king);
   if (d == 0) return false;
   const Position& p = Pos;
-  int s = king + d;
-  while (p.Board[s] == Empty) s += d;
+  const int s = Rays.CellOf[FirstOccupied(p.Occupied, DirectionOf(d), Rays.BitOf[king])];
   const int c = Own<Side>(p.Board[s]);
   return c == WhiteQueen || c == (IsStraightStep(d) ? WhiteRook : WhiteBishop);
 }
@@ -32,9 +32,7 @@ bool Search::Attacks(int king, int from) const {
     case WhiteBishop: {
       const int d = QueenLineStep(from - king);
       if (d == 0 || (own == WhiteRook && !IsStraightStep(d)) || (own == WhiteBishop && !IsDiagonalStep(d))) return false;
-      int s = king + d;
-      while (p.Board[s] == Empty) s += d;
-      return s == from;
+      return Rays.CellOf[FirstOccupied(p.Occupied, DirectionOf(d), Rays.BitOf[king])] == from;
     }
     default:
       return false;

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "board/rays.h"
 #include "helpers.h"
 
 namespace zf {
@@ -7,8 +8,17 @@ namespace {
 
 using testing::FromFen;
 
+// The occupancy bits the board itself shows, of all pieces or of the white ones.
+uint64_t OccupiedOf(const int* board, bool whiteOnly = false) {
+  uint64_t bits = 0;
+  for (int s = A1; s <= H8; ++s)
+    if (whiteOnly ? IsWhitePiece(board[s]) : board[s] != Empty && board[s] != Offboard)
+      bits |= uint64_t{1} << Rays.BitOf[s];
+  return bits;
+}
+
 // Makes every generated move at ply 2 with the full make, checks the keys against a fresh
-// computation, unmakes it and checks that board, piece lists and material are as before.
+// computation, unmakes it and checks that board, piece lists, occupancy and material are as before.
 void CheckEveryMoveRoundTrips(const char* fen) {
   auto pos = FromFen(fen);
   Position& p = *pos;
@@ -18,10 +28,14 @@ void CheckEveryMoveRoundTrips(const char* fen) {
   std::memcpy(board, p.Board, sizeof board);
   std::memcpy(pieces, p.PieceList, sizeof pieces);
   const int material = p.PlyMaterial[1];
+  ASSERT_EQ(p.Occupied, OccupiedOf(p.Board)) << fen;
+  ASSERT_EQ(p.WhiteOccupied, OccupiedOf(p.Board, true)) << fen;
   for (int i = 0; i < p.PlyMoveCount[2]; ++i) {
     p.PickNextMove();
     const std::string move = UciMoveText({p.PlyFrom[2], p.PlyTo[2], p.PlyKind[2]});
     p.SideToMove == White ? p.MakeWhiteMoveFull() : p.MakeBlackMoveFull();
+    EXPECT_EQ(p.Occupied, OccupiedOf(p.Board)) << fen << " " << move;
+    EXPECT_EQ(p.WhiteOccupied, OccupiedOf(p.Board, true)) << fen << " " << move;
     const uint32_t w1 = p.HashWord1[2], w2 = p.HashWord2[2];
     p.ComputeHashKey();
     EXPECT_EQ(w1, p.HashWord1[2]) << fen << " " << move;
@@ -39,6 +53,8 @@ void CheckEveryMoveRoundTrips(const char* fen) {
     p.SideToMove == White ? p.UnmakeWhiteMoveFull() : p.UnmakeBlackMoveFull();
     EXPECT_EQ(0, std::memcmp(board, p.Board, sizeof board)) << fen << " " << move;
     EXPECT_EQ(0, std::memcmp(pieces, p.PieceList, sizeof pieces)) << fen << " " << move;
+    EXPECT_EQ(p.Occupied, OccupiedOf(p.Board)) << fen << " " << move;
+    EXPECT_EQ(p.WhiteOccupied, OccupiedOf(p.Board, true)) << fen << " " << move;
     for (int s = 26; s <= 117; ++s) {
       const int code = p.Board[s];
       if (code != Empty && code != Offboard) {
