@@ -2,7 +2,8 @@
 # Search speed: the engine's own bench (fixed positions and depth, node count as signature), then
 # nodes per second of zanderfeld-engine beside fairymax and phalanx on the same positions, measured
 # in the same run. Usage: bench/search.sh [SECONDS_PER_POSITION]   (builds build/ if needed)
-# ZF_BASELINE=OLD-ENGINE adds the ratio of our bench speed to that build's, measured in the same run.
+# ZF_BASELINE=OLD-ENGINE adds the ratio of our bench speed to that build's, measured in the same run
+# (ZF_ROUNDS alternating runs of each, the best counts).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZF_BUILD:-$root/build}
@@ -17,10 +18,17 @@ echo "$out"
 nodes=$(echo "$out" | awk '/Nodes searched/ {print $4}')
 nps=$(echo "$out" | awk '/Nodes\/second/ {print $3}')
 if [ "$nodes" = "$signature" ]; then echo "signature $signature: ok"; else echo "signature: $nodes, expected $signature" >&2; exit 1; fi
-# ZF_BASELINE names an older zanderfeld-engine: its bench runs right after ours, for the ratio.
+# ZF_BASELINE names an older zanderfeld-engine: the two take turns, ZF_ROUNDS times (3 by default),
+# and each one's best run counts: on a shared machine one run mostly measures the other users.
 if [ -n "${ZF_BASELINE:-}" ]; then
-  base=$(echo bench | "$ZF_BASELINE" | awk '/Nodes\/second/ {print $3}')
-  awk -v a="$nps" -v b="$base" 'BEGIN { printf "bench nodes per second against the baseline (%d): %.2f\n", b, a / b }'
+  best=$nps base=0
+  for _ in $(seq "${ZF_ROUNDS:-3}"); do
+    b=$(echo bench | "$ZF_BASELINE" | awk '/Nodes\/second/ {print $3}')
+    [ "$b" -gt "$base" ] && base=$b
+    o=$(echo bench | "$engine" | awk '/Nodes\/second/ {print $3}')
+    [ "$o" -gt "$best" ] && best=$o
+  done
+  awk -v a="$best" -v b="$base" 'BEGIN { printf "bench nodes per second, best of alternating runs: %d against the baseline'"'"'s %d: %.2f\n", a, b, a / b }'
 fi
 stockfish=$(command -v stockfish || echo /usr/games/stockfish)
 if [ -x "$stockfish" ]; then
