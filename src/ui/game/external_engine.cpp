@@ -16,8 +16,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long each look at the engine lets the window system run.
-constexpr int WaitSliceMs = 5;
 // What a strength-limited engine gets per move at the handicap levels.
 constexpr int HandicapMoveMs = 1000;
 constexpr int DepthBudgetMs = 300000;
@@ -28,15 +26,9 @@ bool WaitFor(Desktop& d, int ms, Done done) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
   while (!done()) {
     if (Clock::now() >= deadline) return false;
-    d.Ui.Pause(WaitSliceMs);
+    d.Ui.Pause(EngineWaitSliceMs);
   }
   return true;
-}
-
-std::string ValueOf(const EngineChoice& c, const std::string& name, const std::string& otherwise) {
-  for (const auto& [n, v] : c.Options)
-    if (n == name) return v;
-  return otherwise;
 }
 
 // The handicap levels, weakest first: this one's place among them and their count.
@@ -70,11 +62,9 @@ std::shared_ptr<UciEngine> ProbeEngine(Desktop& d, const std::string& program,
                                        const std::vector<std::string>& arguments, std::string* why) {
   auto engine = std::make_shared<UciEngine>(program, arguments);
   engine->Start();
-  const bool answered = WaitFor(d, d.Engines.AnswerMs, [&] { return engine->Handshaken() || engine->Failed(); });
+  WaitFor(d, d.Engines.AnswerMs, [&] { return engine->Handshaken() || engine->Failed(); });
   if (engine->Handshaken() && !engine->Failed()) return engine;
-  *why = engine->Failed() ? engine->Failure()
-         : answered     ? "Die Engine hat nicht geantwortet."
-                        : "Die Engine hat nicht rechtzeitig mit „uciok“ geantwortet.";
+  *why = engine->Failed() ? engine->Failure() : "Die Engine hat nicht rechtzeitig mit „uciok“ geantwortet.";
   return nullptr;
 }
 
@@ -142,8 +132,8 @@ GoOrder OrderFor(Desktop& d, const UciEngine& engine, bool fullStrength) {
     return order;
   }
   // Full strength again, or what the user set.
-  if (byElo) order.Settings.push_back(SetOptionCommand(*limit, ValueOf(c, limit->Name, limit->Default)));
-  if (IsSpin(skill)) order.Settings.push_back(SetOptionCommand(*skill, ValueOf(c, skill->Name, skill->Default)));
+  if (byElo) order.Settings.push_back(SetOptionCommand(*limit, OptionValue(c, limit->Name, limit->Default)));
+  if (IsSpin(skill)) order.Settings.push_back(SetOptionCommand(*skill, OptionValue(c, skill->Name, skill->Default)));
   if (s.GameTimeLeftMs > 0 || s.ClockStep < 0) {
     const int white = ClockMs(s.WhiteClock), black = ClockMs(s.BlackClock);
     order.Go = "go wtime " + std::to_string(white) + " btime " + std::to_string(black);

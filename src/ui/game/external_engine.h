@@ -17,6 +17,9 @@ class UciEngine;
 // An external engine is chosen (it may not be running yet).
 bool ExternalEngineChosen(const Desktop& d);
 
+// How long each look at an engine lets the window system run.
+constexpr int EngineWaitSliceMs = 5;
+
 // Starts the program and waits, running the window's events, for its "uciok": nullptr and the
 // reason in German in *why when it fails to start or to answer in time.
 std::shared_ptr<UciEngine> ProbeEngine(Desktop& d, const std::string& program,

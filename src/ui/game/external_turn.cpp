@@ -23,10 +23,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr int WaitSliceMs = 5;
 // At most this many updates of the search information a second.
 constexpr milliseconds InfoPeriod{250};
-constexpr int HintTimeMs = 1000;
 
 // FailedAfterStop: the user's input stopped the search and the engine failed to answer the stop.
 enum class Answer { Move, Stopped, Failed, FailedAfterStop };
@@ -70,7 +68,7 @@ Answer Think(Desktop& d, const GoOrder& order, bool endless) {
                      : "Die Engine antwortet nicht: kein Zug in der Bedenkzeit.");
       break;
     }
-    const Event ev = d.Ui.WaitEvent(WaitSliceMs);
+    const Event ev = d.Ui.WaitEvent(EngineWaitSliceMs);
     if (!stopped && InputWhileSearching(d, ev)) {
       // The loop takes the event once the engine has answered "stop".
       stopped = true;

@@ -17,7 +17,6 @@ namespace zf::ui {
 namespace {
 
 constexpr int AnalysisTimeMs = 2000000000;
-constexpr int HintTimeMs = 1000;
 constexpr int IllegalFlashMs = 500;
 // "Fehler" for a clicked pair that is no move: the info list's sixth row, beside the board.
 constexpr int ErrorRow = 5;

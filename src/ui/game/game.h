@@ -39,7 +39,8 @@ void PlayEnteredMove(Desktop& d, const Move& m);
 // The computer moves for the side to move (nothing in two-player mode or once the game ended), by
 // the chosen engine.
 void ComputersTurn(Desktop& d);
-// "Hilfe": the suggested move marked on the board.
+// "Hilfe": the suggested move marked on the board, after this long a search by either engine.
+constexpr int HintTimeMs = 1000;
 void Hint(Desktop& d);
 // The endless analysis, when it is due, until an input ends it.
 bool AnalysisDue(const Desktop& d);

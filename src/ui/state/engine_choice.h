@@ -16,6 +16,13 @@ struct EngineChoice {
   std::vector<std::pair<std::string, std::string>> Options;
 };
 
+// The value the user gave the option, or `otherwise`.
+inline std::string OptionValue(const EngineChoice& c, const std::string& name, const std::string& otherwise) {
+  for (const auto& [n, v] : c.Options)
+    if (n == name) return v;
+  return otherwise;
+}
+
 struct EngineState {
   EngineChoice Chosen;
   // Every engine the user gave values to, with them: an engine chosen again gets them back.

@@ -116,10 +116,8 @@ void Build(Desktop& d, EngineDialog& g) {
 }
 
 std::string StoredValue(const Desktop& d, const std::string& program, const UciOption& o) {
-  if (const EngineChoice* c = ConfiguredEngine(d.Engines, program))
-    for (const auto& [name, value] : c->Options)
-      if (name == o.Name) return value;
-  return o.Default;
+  const EngineChoice* c = ConfiguredEngine(d.Engines, program);
+  return c ? OptionValue(*c, o.Name, o.Default) : o.Default;
 }
 
 QWidget* OptionWidget(EngineDialog& g, const UciOption& o, const std::string& value) {
